@@ -1,0 +1,52 @@
+# The two set-up commands: `make run` and `make test` (see README.md).
+SHELL := /bin/bash
+
+# Debian 12 packages the build, the tests and `make run` need.
+PACKAGES := build-essential cmake pkg-config g++ clang libclang-rt-14-dev \
+            libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libicu-dev \
+            libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev \
+            xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind
+
+BUILD_DIR ?= build
+TEST_BUILD_DIR ?= build-dev
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build build-dev run test fuzz bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
+	    | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing: $$missing"; \
+	    SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	    $$SUDO apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	fi
+
+# The delivered program: a release build.
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=OFF \
+	    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target talvesco
+
+run: build
+	tools/run-app.sh $(BUILD_DIR)/talvesco
+
+# Every test: a development build (it loads http://localhost:3000/, where the end-to-end
+# tests serve their pages), warnings as errors.
+test: deps
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON \
+	    -DWARNINGS_AS_ERRORS=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(TEST_BUILD_DIR) -DDEVELOPMENT_BUILD=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZERS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) build-fuzz

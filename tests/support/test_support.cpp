@@ -1,0 +1,1 @@
+// Shared helpers for unit tests live beside this file.
