@@ -1,0 +1,722 @@
+#include "shell/base/url_parser.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "shell/base/url_host.hpp"
+#include "shell/base/url_percent_encoding.hpp"
+#include "shell/base/url_scheme.hpp"
+#include "shell/base/url_utf8.hpp"
+
+namespace shell {
+namespace {
+
+using url_detail::HostParse;
+
+// Inputs above this size are refused so that every offset of the result fits in 32 bits
+// even after percent-encoding has tripled it.
+constexpr std::size_t kMaxInputSize = std::size_t{1} << 30;
+
+constexpr int kEof = -1;
+
+bool is_alpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+char to_lower(int c) {
+    return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+}
+
+bool is_windows_drive_letter(std::string_view s) {
+    return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalized_windows_drive_letter(std::string_view s) {
+    return s.size() == 2 && is_alpha(s[0]) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+    if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+    if (s.size() == 2) return true;
+    const char c = s[2];
+    return c == '/' || c == '\\' || c == '?' || c == '#';
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (to_lower(a[i]) != to_lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_single_dot_segment(std::string_view s) {
+    return s == "." || equals_ignoring_case(s, "%2e");
+}
+
+bool is_double_dot_segment(std::string_view s) {
+    return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
+           equals_ignoring_case(s, "%2e%2e");
+}
+
+enum class State {
+    scheme_start,
+    scheme,
+    no_scheme,
+    special_relative_or_authority,
+    path_or_authority,
+    relative,
+    relative_slash,
+    special_authority_slashes,
+    special_authority_ignore_slashes,
+    authority,
+    host,
+    port,
+    file,
+    file_slash,
+    file_host,
+    path_start,
+    path,
+    opaque_path,
+    query,
+    fragment,
+};
+
+// The URL record while it is being parsed. A non-opaque path is kept serialised ("/a/b"),
+// so it has as many segments as slashes.
+struct Record {
+    std::string scheme;
+    std::string username;
+    std::string password;
+    std::string host;
+    HostKind host_kind = HostKind::none;
+    std::optional<std::uint16_t> port;
+    std::string path;
+    std::size_t path_segments = 0;
+    bool opaque_path = false;
+    std::string query;
+    bool has_query = false;
+    std::string fragment;
+    bool has_fragment = false;
+    SchemeInfo scheme_info;
+
+    void clear() {
+        scheme.clear();
+        username.clear();
+        password.clear();
+        host.clear();
+        host_kind = HostKind::none;
+        port.reset();
+        path.clear();
+        path_segments = 0;
+        opaque_path = false;
+        query.clear();
+        has_query = false;
+        fragment.clear();
+        has_fragment = false;
+        scheme_info = {};
+    }
+
+    void set_scheme(std::string_view name) {
+        scheme.assign(name);
+        scheme_info = classify_scheme(name);
+    }
+
+    bool special() const { return scheme_info.special; }
+
+    void append_segment(std::string_view segment) {
+        path.push_back('/');
+        path.append(segment);
+        ++path_segments;
+    }
+
+    std::string_view first_segment() const {
+        if (path_segments == 0) return {};
+        const std::size_t end = path.find('/', 1);
+        return std::string_view(path).substr(1, end == std::string::npos ? end : end - 1);
+    }
+
+    void shorten_path() {
+        if (path_segments == 0) return;
+        if (scheme == "file" && path_segments == 1 &&
+            is_normalized_windows_drive_letter(first_segment())) {
+            return;
+        }
+        path.resize(path.rfind('/'));
+        --path_segments;
+    }
+
+    void copy_host_from(const Url& base) {
+        host_kind = base.host_kind();
+        host.assign(base.host().value_or(std::string_view{}));
+        port = base.port();
+    }
+
+    void copy_path_from(const Url& base) {
+        path.assign(base.pathname());
+        opaque_path = base.has_opaque_path();
+        path_segments = 0;
+        if (!opaque_path) {
+            for (char c : path) path_segments += c == '/';
+        }
+    }
+
+    void copy_query_from(const Url& base) {
+        const std::optional<std::string_view> base_query = base.query();
+        has_query = base_query.has_value();
+        query.assign(base_query.value_or(std::string_view{}));
+    }
+};
+
+// Buffers reused by every parse on a thread, so that a parse allocates only its result.
+struct Scratch {
+    Record record;
+    std::string buffer;
+    std::string cleaned;
+};
+
+Scratch& scratch() {
+    thread_local Scratch instance;
+    return instance;
+}
+
+bool is_c0_or_space(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+bool is_tab_or_newline(char c) {
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// Trims C0 controls and spaces from both ends, drops tabs and newlines and replaces invalid
+// UTF-8; copies only when something must change.
+std::string_view clean_input(std::string_view input, std::string& storage) {
+    while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
+    while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
+    bool has_tab_or_newline = false;
+    for (char c : input) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+    if (!has_tab_or_newline && url_detail::is_valid_utf8(input)) return input;
+    std::string_view source = input;
+    if (has_tab_or_newline) {
+        storage.clear();
+        for (char c : input) {
+            if (!is_tab_or_newline(c)) storage.push_back(c);
+        }
+        if (url_detail::is_valid_utf8(storage)) return storage;
+        // Repair from a copy: the repair writes into `storage`.
+        thread_local std::string stripped;
+        stripped.swap(storage);
+        source = stripped;
+    }
+    storage.clear();
+    url_detail::append_utf8_replacing_invalid(storage, source);
+    return storage;
+}
+
+void append_decimal(std::string& out, unsigned value) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) out.push_back(digits[--count]);
+}
+
+class Machine {
+public:
+    Machine(std::string_view input, const Url* base, Scratch& s)
+        : in_(input), base_(base), url_(s.record), buffer_(s.buffer) {
+        url_.clear();
+        buffer_.clear();
+    }
+
+    // Runs the state machine; returns the failure's name or nullptr.
+    const char* run();
+
+    const Record& record() const { return url_; }
+
+private:
+    int at(std::ptrdiff_t i) const {
+        return (i >= 0 && i < size()) ? static_cast<unsigned char>(in_[i]) : kEof;
+    }
+    std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(in_.size()); }
+    std::string_view remaining_from(std::ptrdiff_t i) const {
+        return i >= size() ? std::string_view{} : in_.substr(static_cast<std::size_t>(i));
+    }
+    bool is_path_end(int c) const {
+        return c == kEof || c == '/' || c == '?' || c == '#' || (url_.special() && c == '\\');
+    }
+
+    const char* parse_host_into_record(std::string_view input) {
+        url_.host.clear();
+        const HostParse parsed = url_detail::parse_host(input, !url_.special(), url_.host);
+        if (parsed.failure != nullptr) return parsed.failure;
+        url_.host_kind = parsed.kind;
+        return nullptr;
+    }
+
+    void set_empty_host() {
+        url_.host.clear();
+        url_.host_kind = HostKind::empty;
+    }
+
+    void start_query() {
+        url_.query.clear();
+        url_.has_query = true;
+        state_ = State::query;
+    }
+
+    void start_fragment() {
+        url_.fragment.clear();
+        url_.has_fragment = true;
+        state_ = State::fragment;
+    }
+
+    std::string_view in_;
+    const Url* base_;
+    Record& url_;
+    std::string& buffer_;
+    State state_ = State::scheme_start;
+    std::ptrdiff_t p_ = 0;
+    bool at_sign_seen_ = false;
+    bool inside_brackets_ = false;
+    bool password_token_seen_ = false;
+};
+
+const char* Machine::run() {
+    for (;; ++p_) {
+        const int c = at(p_);
+        switch (state_) {
+            case State::scheme_start:
+                if (is_alpha(c)) {
+                    buffer_.push_back(to_lower(c));
+                    state_ = State::scheme;
+                } else {
+                    state_ = State::no_scheme;
+                    --p_;
+                }
+                break;
+
+            case State::scheme:
+                if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+                    buffer_.push_back(to_lower(c));
+                } else if (c == ':') {
+                    url_.set_scheme(buffer_);
+                    buffer_.clear();
+                    if (url_.scheme == "file") {
+                        state_ = State::file;
+                    } else if (url_.special() && base_ != nullptr &&
+                               base_->scheme() == url_.scheme) {
+                        state_ = State::special_relative_or_authority;
+                    } else if (url_.special()) {
+                        state_ = State::special_authority_slashes;
+                    } else if (at(p_ + 1) == '/') {
+                        state_ = State::path_or_authority;
+                        ++p_;
+                    } else {
+                        url_.opaque_path = true;
+                        state_ = State::opaque_path;
+                    }
+                } else {
+                    // Not a scheme after all: start over without one.
+                    buffer_.clear();
+                    state_ = State::no_scheme;
+                    p_ = -1;
+                }
+                break;
+
+            case State::no_scheme:
+                if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) {
+                    return "missing-scheme-non-relative-URL";
+                }
+                if (base_->has_opaque_path()) {
+                    url_.set_scheme(base_->scheme());
+                    url_.copy_path_from(*base_);
+                    url_.copy_query_from(*base_);
+                    start_fragment();
+                } else if (base_->scheme() != "file") {
+                    state_ = State::relative;
+                    --p_;
+                } else {
+                    state_ = State::file;
+                    --p_;
+                }
+                break;
+
+            case State::special_relative_or_authority:
+                if (c == '/' && at(p_ + 1) == '/') {
+                    state_ = State::special_authority_ignore_slashes;
+                    ++p_;
+                } else {
+                    state_ = State::relative;
+                    --p_;
+                }
+                break;
+
+            case State::path_or_authority:
+                if (c == '/') {
+                    state_ = State::authority;
+                } else {
+                    state_ = State::path;
+                    --p_;
+                }
+                break;
+
+            case State::relative:
+                url_.set_scheme(base_->scheme());
+                if (c == '/' || (url_.special() && c == '\\')) {
+                    state_ = State::relative_slash;
+                } else {
+                    url_.username.assign(base_->username());
+                    url_.password.assign(base_->password());
+                    url_.copy_host_from(*base_);
+                    url_.copy_path_from(*base_);
+                    url_.copy_query_from(*base_);
+                    if (c == '?') {
+                        start_query();
+                    } else if (c == '#') {
+                        start_fragment();
+                    } else if (c != kEof) {
+                        url_.query.clear();
+                        url_.has_query = false;
+                        url_.shorten_path();
+                        state_ = State::path;
+                        --p_;
+                    }
+                }
+                break;
+
+            case State::relative_slash:
+                if (url_.special() && (c == '/' || c == '\\')) {
+                    state_ = State::special_authority_ignore_slashes;
+                } else if (c == '/') {
+                    state_ = State::authority;
+                } else {
+                    url_.username.assign(base_->username());
+                    url_.password.assign(base_->password());
+                    url_.copy_host_from(*base_);
+                    state_ = State::path;
+                    --p_;
+                }
+                break;
+
+            case State::special_authority_slashes:
+                if (c == '/' && at(p_ + 1) == '/') {
+                    ++p_;
+                } else {
+                    --p_;
+                }
+                state_ = State::special_authority_ignore_slashes;
+                break;
+
+            case State::special_authority_ignore_slashes:
+                if (c != '/' && c != '\\') {
+                    state_ = State::authority;
+                    --p_;
+                }
+                break;
+
+            case State::authority:
+                if (c == '@') {
+                    if (at_sign_seen_) {
+                        (password_token_seen_ ? url_.password : url_.username).append("%40");
+                    }
+                    at_sign_seen_ = true;
+                    for (char b : buffer_) {
+                        if (b == ':' && !password_token_seen_) {
+                            password_token_seen_ = true;
+                            continue;
+                        }
+                        percent_encode_append(password_token_seen_ ? url_.password : url_.username,
+                                              std::string_view(&b, 1), PercentEncodeSet::userinfo);
+                    }
+                    buffer_.clear();
+                } else if (is_path_end(c)) {
+                    if (at_sign_seen_ && buffer_.empty()) return "host-missing";
+                    p_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+                    buffer_.clear();
+                    state_ = State::host;
+                } else {
+                    buffer_.push_back(static_cast<char>(c));
+                }
+                break;
+
+            case State::host:
+                if (c == ':' && !inside_brackets_) {
+                    if (buffer_.empty()) return "host-missing";
+                    if (const char* failure = parse_host_into_record(buffer_)) return failure;
+                    buffer_.clear();
+                    state_ = State::port;
+                } else if (is_path_end(c)) {
+                    --p_;
+                    if (url_.special() && buffer_.empty()) return "host-missing";
+                    if (const char* failure = parse_host_into_record(buffer_)) return failure;
+                    buffer_.clear();
+                    state_ = State::path_start;
+                } else {
+                    if (c == '[') inside_brackets_ = true;
+                    if (c == ']') inside_brackets_ = false;
+                    buffer_.push_back(static_cast<char>(c));
+                }
+                break;
+
+            case State::port:
+                if (is_digit(c)) {
+                    buffer_.push_back(static_cast<char>(c));
+                } else if (is_path_end(c)) {
+                    if (!buffer_.empty()) {
+                        std::uint32_t value = 0;
+                        for (char digit : buffer_) {
+                            value = value * 10 + std::uint32_t(digit - '0');
+                            if (value > 65535) return "port-out-of-range";
+                        }
+                        if (static_cast<int>(value) == url_.scheme_info.default_port) {
+                            url_.port.reset();
+                        } else {
+                            url_.port = static_cast<std::uint16_t>(value);
+                        }
+                        buffer_.clear();
+                    }
+                    state_ = State::path_start;
+                    --p_;
+                } else {
+                    return "port-invalid";
+                }
+                break;
+
+            case State::file:
+                url_.set_scheme("file");
+                set_empty_host();
+                if (c == '/' || c == '\\') {
+                    state_ = State::file_slash;
+                } else if (base_ != nullptr && base_->scheme() == "file") {
+                    url_.copy_host_from(*base_);
+                    url_.copy_path_from(*base_);
+                    url_.copy_query_from(*base_);
+                    if (c == '?') {
+                        start_query();
+                    } else if (c == '#') {
+                        start_fragment();
+                    } else if (c != kEof) {
+                        url_.query.clear();
+                        url_.has_query = false;
+                        if (!starts_with_windows_drive_letter(remaining_from(p_))) {
+                            url_.shorten_path();
+                        } else {
+                            url_.path.clear();
+                            url_.path_segments = 0;
+                        }
+                        state_ = State::path;
+                        --p_;
+                    }
+                } else {
+                    state_ = State::path;
+                    --p_;
+                }
+                break;
+
+            case State::file_slash:
+                if (c == '/' || c == '\\') {
+                    state_ = State::file_host;
+                } else {
+                    if (base_ != nullptr && base_->scheme() == "file") {
+                        url_.copy_host_from(*base_);
+                        if (!starts_with_windows_drive_letter(remaining_from(p_))) {
+                            // The base's drive letter, when it has one, carries over.
+                            const std::string_view base_path = base_->pathname();
+                            const std::size_t end = base_path.find('/', 1);
+                            const std::string_view first =
+                                base_path.empty()
+                                    ? base_path
+                                    : base_path.substr(
+                                          1, end == std::string_view::npos ? end : end - 1);
+                            if (!base_path.empty() && is_normalized_windows_drive_letter(first)) {
+                                url_.append_segment(first);
+                            }
+                        }
+                    }
+                    state_ = State::path;
+                    --p_;
+                }
+                break;
+
+            case State::file_host:
+                if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+                    --p_;
+                    if (is_windows_drive_letter(buffer_)) {
+                        // A drive letter, not a host: the buffer starts the path.
+                        state_ = State::path;
+                    } else if (buffer_.empty()) {
+                        set_empty_host();
+                        state_ = State::path_start;
+                    } else {
+                        if (const char* failure = parse_host_into_record(buffer_)) return failure;
+                        if (url_.host == "localhost") set_empty_host();
+                        buffer_.clear();
+                        state_ = State::path_start;
+                    }
+                } else {
+                    buffer_.push_back(static_cast<char>(c));
+                }
+                break;
+
+            case State::path_start:
+                if (url_.special()) {
+                    state_ = State::path;
+                    if (c != '/' && c != '\\') --p_;
+                } else if (c == '?') {
+                    start_query();
+                } else if (c == '#') {
+                    start_fragment();
+                } else if (c != kEof) {
+                    state_ = State::path;
+                    if (c != '/') --p_;
+                }
+                break;
+
+            case State::path:
+                if (is_path_end(c)) {
+                    const bool slash = c == '/' || (url_.special() && c == '\\');
+                    if (is_double_dot_segment(buffer_)) {
+                        url_.shorten_path();
+                        if (!slash) url_.append_segment("");
+                    } else if (is_single_dot_segment(buffer_)) {
+                        if (!slash) url_.append_segment("");
+                    } else {
+                        if (url_.scheme == "file" && url_.path_segments == 0 &&
+                            is_windows_drive_letter(buffer_)) {
+                            buffer_[1] = ':';
+                        }
+                        url_.append_segment(buffer_);
+                    }
+                    buffer_.clear();
+                    if (c == '?') start_query();
+                    if (c == '#') start_fragment();
+                } else {
+                    // Take the whole run up to the next delimiter at once.
+                    std::ptrdiff_t end = p_ + 1;
+                    while (!is_path_end(at(end))) ++end;
+                    percent_encode_append(
+                        buffer_, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
+                        PercentEncodeSet::path);
+                    p_ = end - 1;
+                }
+                break;
+
+            case State::opaque_path:
+                if (c == '?' || c == '#' || c == kEof) {
+                    // Spaces that end an opaque path are dropped.
+                    while (!url_.path.empty() && url_.path.back() == ' ') url_.path.pop_back();
+                    if (c == '?') start_query();
+                    if (c == '#') start_fragment();
+                } else {
+                    std::ptrdiff_t end = p_ + 1;
+                    while (end < size() && in_[end] != '?' && in_[end] != '#') ++end;
+                    percent_encode_append(
+                        url_.path, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
+                        PercentEncodeSet::c0_control);
+                    p_ = end - 1;
+                }
+                break;
+
+            case State::query:
+                if (c == '#') {
+                    start_fragment();
+                } else if (c != kEof) {
+                    std::ptrdiff_t end = p_ + 1;
+                    while (end < size() && in_[end] != '#') ++end;
+                    percent_encode_append(
+                        url_.query, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
+                        url_.special() ? PercentEncodeSet::special_query : PercentEncodeSet::query);
+                    p_ = end - 1;
+                }
+                break;
+
+            case State::fragment:
+                if (c != kEof) {
+                    percent_encode_append(url_.fragment, remaining_from(p_),
+                                          PercentEncodeSet::fragment);
+                    p_ = size() - 1;
+                }
+                break;
+        }
+        if (p_ >= size()) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Result<Url> UrlParser::parse(std::string_view input, const Url* base) {
+    if (input.size() > kMaxInputSize) return fail("input-too-long");
+    Scratch& s = scratch();
+    const std::string_view cleaned = clean_input(input, s.cleaned);
+    Machine machine(cleaned, base, s);
+    if (const char* failure = machine.run()) return fail(failure);
+    const Record& r = machine.record();
+
+    const bool has_host = r.host_kind != HostKind::none;
+    // A path that starts with an empty segment would read as a host: "/." keeps it a path.
+    const bool needs_dot = !has_host && !r.opaque_path && r.path_segments > 1 && r.path[1] == '/';
+
+    Url url;
+    std::string& out = url.href_;
+    out.reserve(
+        r.scheme.size() + 1 +
+        (has_host ? 2 + r.username.size() + 1 + r.password.size() + 1 + r.host.size() + 6 : 0) +
+        (needs_dot ? 2 : 0) + r.path.size() + 1 + r.query.size() + 1 + r.fragment.size());
+    auto mark = [&out] { return static_cast<std::uint32_t>(out.size()); };
+    out.append(r.scheme);
+    url.scheme_end_ = mark();
+    out.push_back(':');
+    if (has_host) {
+        out.append("//");
+        url.username_begin_ = mark();
+        out.append(r.username);
+        url.username_end_ = url.password_begin_ = url.password_end_ = mark();
+        if (!r.password.empty()) {
+            out.push_back(':');
+            url.password_begin_ = mark();
+            out.append(r.password);
+            url.password_end_ = mark();
+        }
+        if (!r.username.empty() || !r.password.empty()) out.push_back('@');
+        url.host_begin_ = mark();
+        out.append(r.host);
+        url.host_end_ = mark();
+        if (r.port) {
+            out.push_back(':');
+            append_decimal(out, *r.port);
+        }
+    } else {
+        url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ =
+            url.host_begin_ = url.host_end_ = mark();
+    }
+    if (needs_dot) out.append("/.");
+    url.path_begin_ = mark();
+    out.append(r.path);
+    url.path_end_ = mark();
+    if (r.has_query) {
+        out.push_back('?');
+        url.query_begin_ = mark();
+        out.append(r.query);
+    }
+    if (r.has_fragment) {
+        out.push_back('#');
+        url.fragment_begin_ = mark();
+        out.append(r.fragment);
+    }
+    url.has_query_ = r.has_query;
+    url.has_fragment_ = r.has_fragment;
+    url.opaque_path_ = r.opaque_path;
+    url.host_kind_ = r.host_kind;
+    url.port_ = r.port;
+    return url;
+}
+
+}  // namespace shell

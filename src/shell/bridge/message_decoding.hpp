@@ -1,0 +1,25 @@
+#pragma once
+
+// Texts posted to the "ipc" message handler: decoding into a call, and the console script that
+// answers a text that is not a call message.
+
+#include <string>
+#include <string_view>
+
+#include "shell/base/error.hpp"
+#include "shell/base/url.hpp"
+#include "shell/bridge/bridge_call.hpp"
+
+namespace shell::bridge {
+
+// Decodes the JSON message object {cmd, callback, error, payload, options,
+// __SHELL_INVOKE_KEY__}; `page_address` is the address that the call is attributed to.
+// options may be absent or null; options.headers (absent or null: no headers) maps names to
+// texts; options.customProtocolIpcBlocked, when present, is a boolean and changes nothing.
+// Failure: the JSON parser's message, or a message naming the member that does not fit.
+Result<BridgeCall> decode_bridge_message(std::string_view text, const Url& page_address);
+
+// console.error(T), T being `message` as a JSON string literal.
+std::string console_error_script(std::string_view message);
+
+}  // namespace shell::bridge

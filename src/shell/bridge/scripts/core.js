@@ -1,0 +1,95 @@
+// Core: convertFileSrc, the callback registry and invoke.
+;(function () {
+  'use strict'
+  const internals = window.__SHELL_INTERNALS__
+  const osName = __TEMPLATE_os_name__
+  const fixedScheme = __TEMPLATE_fixed_scheme__
+  // The transport builds its request address with convertFileSrc, so the encoder is taken now.
+  const encodeComponent = window.encodeURIComponent
+  const randomValues = window.crypto.getRandomValues.bind(window.crypto)
+  const Uint32ArrayType = Uint32Array
+
+  function define(name, value) {
+    Object.defineProperty(internals, name, { value: value })
+  }
+
+  function convertFileSrc(filePath, protocol = 'asset') {
+    const path = encodeComponent(filePath)
+    return osName === 'windows' || osName === 'android'
+      ? fixedScheme + '://' + protocol + '.localhost/' + path
+      : protocol + '://localhost/' + path
+  }
+
+  const callbacks = new Map()
+
+  function newId() {
+    return randomValues(new Uint32ArrayType(1))[0]
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id)
+  }
+
+  function transformCallback(callback, once) {
+    const id = newId()
+    callbacks.set(id, function (data) {
+      if (once) unregisterCallback(id)
+      return callback && callback(data)
+    })
+    return id
+  }
+
+  function runCallback(id, data) {
+    const callback = callbacks.get(id)
+    if (callback) {
+      callback(data)
+    } else {
+      console.warn(
+        "Couldn't find callback id " +
+          id +
+          '. This can happen when the page was reloaded while a native operation was still running.'
+      )
+    }
+  }
+
+  // Hand-overs made before ipc exists; polled every 50 ms until it does.
+  const pending = []
+
+  function flushPending() {
+    if (internals.ipc) {
+      const ready = pending.splice(0, pending.length)
+      for (const handOver of ready) handOver()
+    } else {
+      setTimeout(flushPending, 50)
+    }
+  }
+
+  function invoke(cmd, payload = {}, options) {
+    return new Promise(function (resolve, reject) {
+      const callback = transformCallback(function (data) {
+        resolve(data)
+        unregisterCallback(error)
+      }, true)
+      const error = transformCallback(function (data) {
+        reject(data)
+        unregisterCallback(callback)
+      }, true)
+      const handOver = function () {
+        internals.ipc({ cmd: cmd, callback: callback, error: error, payload: payload, options: options })
+      }
+      if (internals.ipc) {
+        handOver()
+      } else {
+        pending.push(handOver)
+        if (pending.length === 1) flushPending()
+      }
+    })
+  }
+
+  define('convertFileSrc', convertFileSrc)
+  define('transformCallback', transformCallback)
+  define('unregisterCallback', unregisterCallback)
+  define('runCallback', runCallback)
+  define('callbacks', callbacks)
+  define('invoke', invoke)
+})()

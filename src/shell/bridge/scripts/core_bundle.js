@@ -1,0 +1,9 @@
+// Core bundle: prototype freeze, pattern, routing, core, event delivery, in this order.
+;(function () {
+  'use strict'
+  __RAW_freeze_prototype__
+  __RAW_pattern__
+  __RAW_routing__
+  __RAW_core__
+  __RAW_event_delivery__
+})()

@@ -1,0 +1,39 @@
+#include "shell/commands/app_family.hpp"
+
+#include <array>
+#include <utility>
+
+#include "shell/commands/answers.hpp"
+#include "shell/commands/packaging_marker.hpp"
+
+namespace shell {
+
+std::string bundle_type_of(std::string_view marker) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kinds{{
+        {kPackagingMarkerDeb, "deb"},
+        {kPackagingMarkerRpm, "rpm"},
+        {kPackagingMarkerAppImage, "appimage"},
+        {kPackagingMarkerMsi, "msi"},
+        {kPackagingMarkerNsis, "nsis"},
+    }};
+    for (const auto& [value, kind] : kinds) {
+        if (marker == value) return std::string(kind);
+    }
+    return "app";
+}
+
+Result<void> AppFamily::register_commands(const nlohmann::json*) {
+    const std::pair<const char*, CommandHandler> commands[] = {
+        {"name", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().name); }},
+        {"version", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().version); }},
+        {"identifier", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().identifier); }},
+        {"shell_version", [](CommandInvocation call, ShellServices&) { answer(call, std::string(kShellVersion)); }},
+        {"bundle_type", [](CommandInvocation call, ShellServices&) { answer(call, bundle_type_of(packaging_marker())); }},
+    };
+    for (const auto& [name, handler] : commands) {
+        if (auto added = add(name, handler); !added) return added;
+    }
+    return {};
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#include "shell/commands/builtin_families.hpp"
+
+#include "shell/commands/app_family.hpp"
+#include "shell/commands/channel_family.hpp"
+#include "shell/commands/window_family.hpp"
+
+namespace shell {
+
+namespace {
+
+// A family that is registered (so its page script is installed and its name is known) but
+// serves no command yet.
+class PlaceholderFamily final : public CommandFamily {
+public:
+    explicit PlaceholderFamily(std::string name) : CommandFamily(std::move(name)) {}
+
+private:
+    Result<void> register_commands(const nlohmann::json*) override { return {}; }
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
+    std::vector<std::unique_ptr<CommandFamily>> families;
+    families.push_back(std::make_unique<PlaceholderFamily>("path"));
+    families.push_back(std::make_unique<PlaceholderFamily>("event"));
+    families.push_back(std::make_unique<WindowFamily>());
+    families.push_back(std::make_unique<PlaceholderFamily>("webview"));
+    families.push_back(std::make_unique<AppFamily>());
+    families.push_back(std::make_unique<PlaceholderFamily>("resources"));
+    families.push_back(std::make_unique<PlaceholderFamily>("image"));
+    families.push_back(std::make_unique<PlaceholderFamily>("menu"));
+    return families;
+}
+
+std::unique_ptr<CommandFamily> channel_family() { return std::make_unique<ChannelFamily>(); }
+
+}  // namespace shell

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/commands/command_family.hpp"
+
+namespace shell {
+
+// "window": queries and operations on the application's windows. Commands run as tasks and
+// send their native work to the main thread.
+class WindowFamily final : public CommandFamily {
+public:
+    WindowFamily() : CommandFamily("window") {}
+
+private:
+    Result<void> register_commands(const nlohmann::json* settings) override;
+};
+
+}  // namespace shell

@@ -1,0 +1,217 @@
+#pragma once
+
+// The GTK backend's shared declarations, used by the gtk_*.cpp files of this folder only.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/platform/gtk/glib_ptr.hpp"
+#include "shell/platform/gtk/gtk_platform.hpp"
+#include "shell/platform/platform.hpp"
+
+namespace shell::platform::gtk {
+
+class GtkBackend;
+
+// Runs `task` on the main loop (from any thread). Does not need the backend, so answers that
+// arrive after it is gone still find their way.
+void post_to_main_loop(Task task);
+
+// Calls `action` and reports an exception on stderr instead of letting it into GLib.
+template <class F>
+bool call_guarded(const char* what, F&& action) noexcept;
+void report_exception(const char* what) noexcept;
+
+// What the event loop shares with request_exit() callers on other threads.
+struct LoopState {
+    std::mutex mutex;
+    GMainLoop* loop = nullptr;  // set while run() runs
+    bool exit_requested = false;
+    int exit_code = 0;
+};
+
+struct WindowRecord {
+    GtkBackend* backend = nullptr;
+    WindowId id = 0;
+    GObjectPtr<GtkWindow> window;
+    GtkWidget* layout = nullptr;    // vertical box: menu bar, then content (owned by the window)
+    GtkWidget* content = nullptr;   // the area below the menu bar that the web view fills
+    GtkWidget* menu_bar = nullptr;  // owned by layout; null without an application menu
+    GObjectPtr<GtkAccelGroup> accel_group;
+    std::optional<WebViewId> webview;
+    WindowEvents events;
+
+    std::string title;
+    double width = 0, height = 0;  // requested content size, logical
+    std::optional<double> max_width, max_height;
+    bool minimizable = true, maximizable = true, closable = true;
+    // Kept as given; GTK 3 has no equivalent (see title_bar_* and shadow in the report).
+    bool title_bar_transparent = false;
+    bool full_size_content_view = true;
+    bool content_protected = false;
+
+    bool fullscreen = false;  // from window-state-event
+    std::optional<PhysicalSize> last_size;
+    std::optional<PhysicalPosition> last_position;
+    std::optional<bool> last_focus;
+    std::optional<Theme> last_theme;
+    int last_scale = 1;
+};
+
+// State of one file drag that the web view intercepts.
+struct DragState {
+    GObjectPtr<GdkDragContext> context;  // the drag being intercepted
+    bool entered = false;                // `enter` reported
+    bool dropping = false;
+    bool finished = false;   // drop reported; later data for it is ignored
+    double x = 0, y = 0;     // last pointer position, logical
+    guint leave_source = 0;  // idle that reports a leave unless a drop follows
+};
+
+struct WebViewRecord {
+    GtkBackend* backend = nullptr;
+    WebViewId id = 0;
+    WindowId window = 0;
+    GObjectPtr<WebKitWebView> view;
+    GObjectPtr<WebKitUserContentManager> content_manager;
+    std::vector<SchemeAttachment> schemes;
+    std::function<void(std::string, std::string)> script_message;
+    std::function<bool(const std::string&)> decide_navigation;
+    std::function<void(const FileDrag&)> file_drag;
+    DragState drag;
+};
+
+// One WebKit context: every web view with the same data folder and proxy shares it.
+struct ContextRecord {
+    GObjectPtr<WebKitWebContext> context;
+    std::set<std::string> schemes;  // registered with WebKit
+};
+
+class GtkBackend final : public Platform {
+public:
+    explicit GtkBackend(GtkPlatformOptions options);
+    ~GtkBackend() override;
+
+    const GtkPlatformOptions& options() const { return options_; }
+
+    WindowRecord* find_window(WindowId id);
+    WebViewRecord* find_webview(WebViewId id);
+    WebViewRecord* find_webview(WebKitWebView* view);
+    WebViewRecord* webview_of(const WindowRecord& window);
+    // The window that has the keyboard focus, if any.
+    WindowRecord* active_window();
+
+    // Window events (gtk_window.cpp).
+    void on_window_destroyed(WindowRecord& window);
+    void close_as_button(WindowRecord& window);
+    void on_system_theme_changed();
+    PhysicalSize content_size(const WindowRecord& window) const;
+
+    // Menus (gtk_menu.cpp).
+    void install_menu_bar(WindowRecord& window);
+    void run_menu_action(WindowId window, menu::StandardKind kind,
+                         const std::optional<menu::AboutMetadata>& about,
+                         const std::string& item_id);
+
+    // Scheme requests (gtk_scheme.cpp).
+    void dispatch_scheme_request(WebKitURISchemeRequest* request);
+
+    // Runs `action` on a later turn of the loop, unless the backend is gone by then.
+    void defer(std::function<void(GtkBackend&)> action);
+
+protected:
+    Result<int> run_impl(Task ready) override;
+    void request_exit_impl(int code) override;
+    void post_impl(Task task) override;
+
+    Result<WindowId> create_window_impl(const WindowAttributes& attributes,
+                                        WindowEvents events) override;
+    Result<WebViewId> create_webview_impl(WindowId window, WebViewAttributes attributes) override;
+    void request_close_impl(WindowId window) override;
+    void destroy_window_impl(WindowId window) override;
+    std::string window_title_impl(WindowId window) override;
+    PhysicalSize inner_size_impl(WindowId window) override;
+    PhysicalSize outer_size_impl(WindowId window) override;
+    PhysicalPosition inner_position_impl(WindowId window) override;
+    PhysicalPosition outer_position_impl(WindowId window) override;
+    double scale_factor_impl(WindowId window) override;
+    bool is_maximized_impl(WindowId window) override;
+    bool is_resizable_impl(WindowId window) override;
+    void set_maximized_impl(WindowId window, bool maximized) override;
+
+    void evaluate_script_impl(WebViewId webview, std::string script) override;
+    std::string webview_address_impl(WebViewId webview) override;
+
+    Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
+    void show_about_impl(const menu::AboutMetadata& about) override;
+
+private:
+    Result<ContextRecord*> context_for(const WebViewAttributes& attributes);
+    Result<void> register_scheme(ContextRecord& context, const std::string& scheme);
+    void apply_size_hints(WindowRecord& window);
+    void detach_webview(WebViewRecord& webview);
+    void retire(std::unique_ptr<WindowRecord> window, std::unique_ptr<WebViewRecord> webview);
+    static gboolean reap_retired(gpointer self);
+
+    GtkPlatformOptions options_;
+    std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
+    std::shared_ptr<LoopState> loop_state_ = std::make_shared<LoopState>();
+
+    WindowId next_window_id_ = 1;
+    WebViewId next_webview_id_ = 1;
+    std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
+    std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+    std::map<std::string, ContextRecord> contexts_;
+
+    // Records of destroyed windows, freed from an idle: a signal handler of the window may
+    // still be on the stack when it goes.
+    std::vector<std::unique_ptr<WindowRecord>> retired_windows_;
+    std::vector<std::unique_ptr<WebViewRecord>> retired_webviews_;
+    guint reap_source_ = 0;
+
+    std::optional<menu::MenuBar> menu_;
+    MenuEvents menu_events_;
+    GtkWidget* about_dialog_ = nullptr;  // weak: cleared when the dialog is destroyed
+    gulong theme_handlers_[2] = {0, 0};
+};
+
+template <class F>
+bool call_guarded(const char* what, F&& action) noexcept {
+    try {
+        std::forward<F>(action)();
+        return true;
+    } catch (...) {
+        report_exception(what);
+        return false;
+    }
+}
+
+// Pieces shared between files.
+Theme system_theme();
+double scale_of(GtkWidget* widget);
+std::string origin_of(const std::string& address);
+
+// Dialogs (gtk_dialogs.cpp).
+void ask_capture_permission(GtkWindow* parent, WebKitUserMediaPermissionRequest* request,
+                            const std::string& origin, const std::string& application_name);
+void run_file_chooser(GtkWindow* parent, WebKitFileChooserRequest* request);
+GtkWidget* make_about_dialog(const menu::AboutMetadata& about, const std::string& fallback_name);
+
+// File drops (gtk_drag.cpp).
+void intercept_file_drops(WebViewRecord& webview);
+void stop_intercepting_file_drops(WebViewRecord& webview);
+
+// Menu texts (gtk_menu.cpp).
+std::string mnemonic_label(const std::string& stored_title);
+
+}  // namespace shell::platform::gtk

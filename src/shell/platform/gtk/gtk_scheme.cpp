@@ -1,0 +1,243 @@
+// URL schemes of the shell's own ("ipc", its own document scheme, ...): registration with
+// WebKit, turning WebKit's requests into SchemeRequests, and the one-shot responders.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/platform/gtk/gtk_backend.hpp"
+
+namespace shell::platform::gtk {
+
+namespace {
+
+bool valid_scheme_name(const std::string& scheme) {
+    if (scheme.empty() || !g_ascii_islower(scheme[0])) return false;
+    for (char c : scheme)
+        if (!g_ascii_islower(c) && !g_ascii_isdigit(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    // Schemes WebKit handles itself cannot be taken over.
+    for (const char* builtin : {"http", "https", "file", "about", "data", "blob", "javascript",
+                                "ws", "wss", "ftp", "resource"})
+        if (scheme == builtin) return false;
+    return true;
+}
+
+std::vector<std::uint8_t> read_all(GInputStream* stream) {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    for (;;) {
+        gsize received = 0;
+        GErrorGuard error;
+        if (!g_input_stream_read_all(stream, buffer.data(), buffer.size(), &received, nullptr,
+                                     error.out())) {
+            std::fprintf(stderr, "platform: reading a request body failed: %s\n",
+                         error.message().c_str());
+            break;
+        }
+        data.insert(data.end(), buffer.begin(),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(received));
+        if (received < buffer.size()) break;  // end of the stream
+    }
+    return data;
+}
+
+void collect_header(const char* name, const char* value, gpointer data) {
+    try {
+        static_cast<std::vector<Header>*>(data)->push_back({to_string(name), to_string(value)});
+    } catch (...) {
+        report_exception("reading request headers");
+    }
+}
+
+SchemeRequest read_request(WebKitURISchemeRequest* request) {
+    SchemeRequest incoming;
+    const gchar* method = webkit_uri_scheme_request_get_http_method(request);
+    incoming.method = method ? method : "GET";
+    incoming.uri = to_string(webkit_uri_scheme_request_get_uri(request));
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+        soup_message_headers_foreach(headers, collect_header, &incoming.headers);
+    // NULL for requests without a body (GET).
+    if (auto body =
+            GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request)))
+        incoming.body = read_all(body.get());
+    return incoming;
+}
+
+void finish_with_error(WebKitURISchemeRequest* request, const std::string& message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+void free_body(gpointer body) {
+    delete static_cast<std::vector<std::uint8_t>*>(body);
+}
+
+// On the main thread. A request whose page has gone away takes the answer as a no-op.
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+    auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+    gsize length = body->size();
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), length, free_body, body);
+    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+
+    auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    auto status = static_cast<guint>(response.status);
+    webkit_uri_scheme_response_set_status(answer.get(), status, soup_status_get_phrase(status));
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    std::optional<std::string> content_type;
+    for (const Header& header : response.headers) {
+        soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
+        if (g_ascii_strcasecmp(header.name.c_str(), "Content-Type") == 0)
+            content_type = header.value;
+    }
+    // WebKit takes the document's type from here; the header alone would not set it, and
+    // this call alone would not make the header readable by the page.
+    if (content_type)
+        webkit_uri_scheme_response_set_content_type(answer.get(), content_type->c_str());
+    webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+// One request waiting for its answer. It keeps a reference to WebKit's request so that an
+// answer can come later from any thread; the reference is dropped on the main thread when the
+// answer is sent or when the last responder goes away unused.
+class PendingRequest {
+public:
+    explicit PendingRequest(WebKitURISchemeRequest* request)
+        : request_(static_cast<WebKitURISchemeRequest*>(g_object_ref(request))) {}
+    PendingRequest(const PendingRequest&) = delete;
+    PendingRequest& operator=(const PendingRequest&) = delete;
+
+    ~PendingRequest() {
+        if (WebKitURISchemeRequest* request = request_.exchange(nullptr))
+            post_to_main_loop([request] { g_object_unref(request); });
+    }
+
+    void answer(SchemeResponse response) {
+        WebKitURISchemeRequest* request = request_.exchange(nullptr);
+        if (!request) return;  // answered already: a responder is one-shot
+        post_to_main_loop([request, response = std::move(response)]() mutable {
+            call_guarded("answering a scheme request",
+                         [&] { finish(request, std::move(response)); });
+            g_object_unref(request);
+        });
+    }
+
+private:
+    std::atomic<WebKitURISchemeRequest*> request_;
+};
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    if (!call_guarded("scheme request", [&] { backend->dispatch_scheme_request(request); }))
+        finish_with_error(request, "the request could not be handled");
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer) {
+    webkit_download_cancel(download);
+    return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    // The shell saves nothing: every download stops before it has a destination. The
+    // destination handler refuses as well, in case one is asked for all the same.
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+    webkit_download_cancel(download);
+}
+
+}  // namespace
+
+Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attributes) {
+    std::string key =
+        attributes.data_directory.value_or("") + '\n' + attributes.proxy_url.value_or("");
+    if (auto found = contexts_.find(key); found != contexts_.end()) return &found->second;
+
+    GCharPtr data_directory, cache_directory;
+    if (attributes.data_directory) {
+        data_directory.reset(g_strdup(attributes.data_directory->c_str()));
+        cache_directory.reset(
+            g_build_filename(attributes.data_directory->c_str(), "cache", nullptr));
+    } else {
+        const char* id = options_.application_id.c_str();
+        data_directory.reset(g_build_filename(g_get_user_data_dir(), id, "webview", nullptr));
+        cache_directory.reset(g_build_filename(g_get_user_cache_dir(), id, "webview", nullptr));
+    }
+    auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new("base-data-directory", data_directory.get(),
+                                        "base-cache-directory", cache_directory.get(), nullptr));
+    if (!manager) return fail("failed to create webview: no website data manager");
+    if (attributes.proxy_url) {
+        WebKitNetworkProxySettings* proxy =
+            webkit_network_proxy_settings_new(attributes.proxy_url->c_str(), nullptr);
+        webkit_website_data_manager_set_network_proxy_settings(
+            manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+        webkit_network_proxy_settings_free(proxy);
+    }
+    auto context = GObjectPtr<WebKitWebContext>::adopt(
+        webkit_web_context_new_with_website_data_manager(manager.get()));
+    if (!context) return fail("failed to create webview: no web context");
+    g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download_started), this);
+    return &contexts_.emplace(key, ContextRecord{std::move(context), {}}).first->second;
+}
+
+Result<void> GtkBackend::register_scheme(ContextRecord& context, const std::string& scheme) {
+    if (!valid_scheme_name(scheme))
+        return fail("failed to create webview: cannot attach the URL scheme \"" + scheme + "\"");
+    if (context.schemes.contains(scheme)) return {};
+    webkit_web_context_register_uri_scheme(context.context.get(), scheme.c_str(), on_scheme_request,
+                                           this, nullptr);
+    // Secure, so that https pages may call it; never "local", which blocks it from web pages.
+    WebKitSecurityManager* security =
+        webkit_web_context_get_security_manager(context.context.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    context.schemes.insert(scheme);
+    return {};
+}
+
+void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    WebViewRecord* webview = view ? find_webview(view) : nullptr;
+    std::string scheme = to_string(webkit_uri_scheme_request_get_scheme(request));
+    const SchemeHandler* handler = nullptr;
+    if (webview) {
+        for (const SchemeAttachment& attachment : webview->schemes) {
+            if (attachment.scheme == scheme && attachment.handler) {
+                handler = &attachment.handler;
+                break;
+            }
+        }
+    }
+    if (!handler) {
+        // A web view of another window (or one going away) that never attached this scheme.
+        finish_with_error(request, "no handler for the scheme \"" + scheme + "\"");
+        return;
+    }
+    auto pending = std::make_shared<PendingRequest>(request);
+    SchemeResponder responder = [pending](SchemeResponse response) {
+        pending->answer(std::move(response));
+    };
+    SchemeRequest incoming = read_request(request);
+    // Keeps the handler alive even if it destroys its own web view.
+    SchemeHandler call = *handler;
+    try {
+        call(std::move(incoming), responder);
+    } catch (...) {
+        report_exception("scheme handler");
+        std::string text = "internal error";
+        responder(SchemeResponse{500,
+                                 {{"Content-Type", "text/plain"}},
+                                 std::vector<std::uint8_t>(text.begin(), text.end())});
+    }
+}
+
+}  // namespace shell::platform::gtk

@@ -1,0 +1,59 @@
+#pragma once
+
+// The page bridge as the shell hosts it: what a web view gets when it is prepared (page
+// scripts, the own scheme, the "ipc" scheme and message handler), and the road of one call
+// from its decoding to the command family that answers it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/bridge/access_authority.hpp"
+#include "shell/bridge/bridge_call.hpp"
+#include "shell/commands/command_family.hpp"
+#include "shell/commands/shell_services.hpp"
+#include "shell/platform/platform.hpp"
+#include "shell/runtime/application_context.hpp"
+#include "shell/runtime/startup_settings.hpp"
+#include "shell/window/local_origin.hpp"
+
+namespace shell {
+
+class BridgeHost {
+public:
+    BridgeHost(ShellServices& shell, const StartupSettings& settings,
+               const ApplicationContext& context, window::BuildKind build,
+               const window::LocalOriginRule& local_origin,
+               const window::CustomSchemeTable& custom_schemes,
+               const bridge::LockedAuthority& authority,
+               const std::vector<std::unique_ptr<CommandFamily>>& families);
+
+    // Fills the bridge's part of a web view about to be created: its scripts, its schemes in
+    // attachment order (the custom table's, then the own scheme, then "ipc", each unless a
+    // scheme of that name is attached already), and the "ipc" message handler.
+    Result<void> prepare_webview(const std::string& webview_label, const std::string& window_label,
+                                 const std::string& origin_text,
+                                 platform::WebViewAttributes& attributes) const;
+
+    // One request on the "ipc" scheme of the web view `webview_label`.
+    void handle_bridge_request(const std::string& webview_label, platform::SchemeRequest request,
+                               platform::SchemeResponder respond) const;
+    // One text posted to the "ipc" message handler, from the document at `page_address`.
+    void handle_bridge_message(const std::string& webview_label, const std::string& text,
+                               const std::string& page_address) const;
+    // Verifies the key, admits the call and dispatches it; every outcome goes to `responder`.
+    void admit_call(const WebViewRef& webview, bridge::BridgeCall call,
+                    bridge::CallResponder responder) const;
+
+private:
+    ShellServices& shell_;
+    const StartupSettings& settings_;
+    const ApplicationContext& context_;
+    window::BuildKind build_;
+    const window::LocalOriginRule& local_origin_;
+    const window::CustomSchemeTable& custom_schemes_;
+    const bridge::LockedAuthority& authority_;
+    const std::vector<std::unique_ptr<CommandFamily>>& families_;
+};
+
+}  // namespace shell

@@ -1,0 +1,248 @@
+#include "shell/runtime/shell.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "shell/commands/builtin_families.hpp"
+#include "shell/menu/default_menu.hpp"
+#include "shell/runtime/bridge_host.hpp"
+#include "shell/window/window_attributes.hpp"
+
+namespace shell {
+
+namespace {
+
+// How long a command waits for the main thread to answer a window query.
+constexpr auto kMainThreadAnswerTimeout = std::chrono::seconds(5);
+constexpr unsigned kTaskPoolThreads = 2;
+
+AppIdentity identity_of(const ApplicationContext& context) {
+    return AppIdentity{context.package_info.name, context.package_info.version.to_string(),
+                       context.settings.identifier};
+}
+
+}  // namespace
+
+Shell::Shell(StartupSettings settings, ApplicationContext context, window::BuildKind build)
+    : settings_(std::move(settings)),
+      context_(std::move(context)),
+      build_kind_(build),
+      identity_(identity_of(context_)),
+      custom_schemes_(std::make_shared<window::CustomSchemeTable>()),
+      local_origin_(window::frontend_base(context_.settings.build, build), custom_schemes_),
+      // The table the context carries becomes the authority every bridge call is checked
+      // against; from here on it is only reached under its lock.
+      authority_(std::move(context_.authority)) {}
+
+Shell::~Shell() = default;
+
+Result<int> Shell::build_and_run(StartupSettings settings, ApplicationContext context,
+                                 const PlatformFactory& make_platform, window::BuildKind build) {
+    // The shell's own steps of the start-up sequence, in order; steps before the loop that
+    // fail are returned, and the program treats them as fatal.
+    std::unique_ptr<Shell> shell(new Shell(std::move(settings), std::move(context), build));
+    if (auto built = shell->build(make_platform); !built) return std::unexpected(built.error());
+
+    // Record the main thread and run the loop on it; when it is ready: windows, then setup.
+    auto& platform = *shell->platform_;
+    auto exit_code = platform.run([&shell_ref = *shell, &platform] {
+        if (auto ready = shell_ref.on_ready(); !ready) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", ready.error().message.c_str());
+            platform.request_exit(101);
+        }
+    });
+    // The loop has ended: clean up (stop the task pool, drop windows) before returning.
+    shell->tasks_.reset();
+    return exit_code;
+}
+
+Result<void> Shell::build(const PlatformFactory& make_platform) {
+    // Default menu: no menu was given and the default-menu setting is on.
+    if (!settings_.menu && settings_.use_default_menu) {
+        menu::MenuIdGenerator ids;
+        auto bar = menu::default_menu(
+            menu::DefaultMenuInputs{
+                .package_name = context_.package_info.name,
+                .version = identity_.version,
+                .copyright = context_.settings.bundle.copyright,
+                .publisher = context_.settings.bundle.publisher,
+                .application_name = context_.settings.product_name.value_or(
+                    context_.package_info.name),
+            },
+            ids);
+        if (!bar) return std::unexpected(bar.error());
+        settings_.menu = std::move(*bar);
+    }
+
+    // The native application object and its event loop.
+    auto created = make_platform();
+    if (!created) return std::unexpected(created.error());
+    platform_ = std::move(*created);
+
+    // Menu events become messages on the loop's queue, handled on the main thread in order.
+    // No shell menu item produces one yet; page-made menus will.
+    platform::MenuEvents menu_events{.activated = [this](const std::string& item_id) {
+        platform_->post([item_id] { (void)item_id; });
+    }};
+
+    // The menu bar, before any window exists.
+    if (settings_.menu) {
+        if (auto installed = platform_->set_application_menu(*settings_.menu, menu_events);
+            !installed) {
+            return std::unexpected(installed.error());
+        }
+        application_menu_ = settings_.menu;
+    }
+
+    tasks_ = std::make_unique<TaskPool>(kTaskPoolThreads);
+    bridge_ = std::make_unique<BridgeHost>(*this, settings_, context_, build_kind_, local_origin_,
+                                           *custom_schemes_, authority_, families_);
+
+    // The built-in command families, in their fixed order, then the channel family; each is
+    // initialised as it is registered, then all once more (a no-op after the first time).
+    for (auto& family : builtin_families()) {
+        if (auto registered = register_family(std::move(family)); !registered) return registered;
+    }
+    if (auto registered = register_family(channel_family()); !registered) return registered;
+    for (auto& family : families_) {
+        const auto section = context_.settings.plugins.find(family->name());
+        if (auto again = family->initialise(
+                section == context_.settings.plugins.end() ? nullptr : &section->second);
+            !again) {
+            return again;
+        }
+    }
+    return {};
+}
+
+Result<void> Shell::register_family(std::unique_ptr<CommandFamily> family) {
+    const auto section = context_.settings.plugins.find(family->name());
+    if (auto initialised = family->initialise(
+            section == context_.settings.plugins.end() ? nullptr : &section->second);
+        !initialised) {
+        return fail("failed to initialise command family " + family->name() + ": " +
+                    initialised.error().message);
+    }
+    families_.push_back(std::move(family));
+    return {};
+}
+
+Result<void> Shell::on_ready() {
+    for (const auto& definition : context_.settings.app.windows) {
+        if (!definition.create) continue;
+        if (auto created = create_window(definition); !created) return created;
+    }
+    if (settings_.setup) return settings_.setup(*this);
+    return {};
+}
+
+Result<void> Shell::create_window(const window::WindowDefinition& definition) {
+    if (auto valid = window::check_label(definition.label); !valid) return valid;
+
+    auto attributes = window::window_attributes_from(definition);
+    if (definition.parent) {
+        const auto parent = find_window(*definition.parent);
+        if (!parent) return fail("parent window not found: " + *definition.parent);
+        attributes.parent = parent->id;
+    }
+
+    // The web view's address and origin text are fixed here, before it exists.
+    auto address = window::resolve_window_address(definition.url, local_origin_.frontend_base());
+    if (!address) return std::unexpected(address.error());
+    platform::WebViewAttributes webview_attributes;
+    window::fill_webview_attributes(definition, webview_attributes);
+    webview_attributes.url = *address;
+    const std::string label = definition.label;
+    const std::string origin_text = window::window_origin_text(*address);
+    if (auto prepared = bridge_->prepare_webview(label, label, origin_text, webview_attributes);
+        !prepared) {
+        return prepared;
+    }
+    webview_attributes.decide_navigation = [this, label](const std::string& target) {
+        return decide_navigation(label, target);
+    };
+
+    platform::WindowEvents events{
+        .close_requested = [] { return true; },
+        .destroyed = [this, label] { on_window_destroyed(label); },
+    };
+    auto window = platform_->create_window(attributes, std::move(events));
+    if (!window) return fail("failed to create window: " + window.error().message);
+    auto webview = platform_->create_webview(*window, std::move(webview_attributes));
+    if (!webview) {
+        platform_->destroy_window(*window);
+        return fail("failed to create webview: " + webview.error().message);
+    }
+
+    std::lock_guard lock(registry_mutex_);
+    windows_.push_back(WindowRecord{label, *window});
+    webviews_.push_back(WebViewRecord{label, label, *webview, origin_text});
+    return {};
+}
+
+void Shell::on_window_destroyed(const std::string& label) {
+    bool last = false;
+    {
+        std::lock_guard lock(registry_mutex_);
+        // A window that never made it into the registry (its web view failed) ends nothing.
+        const auto removed =
+            std::erase_if(windows_, [&](const WindowRecord& w) { return w.label == label; });
+        std::erase_if(webviews_,
+                      [&](const WebViewRecord& w) { return w.window_label == label; });
+        last = removed > 0 && windows_.empty();
+    }
+    // The last window is gone: exit without a code of its own, which ends the loop with 0.
+    if (last) platform_->request_exit(0);
+}
+
+bool Shell::decide_navigation(const std::string& webview_label, const std::string& address) {
+    {
+        std::lock_guard lock(registry_mutex_);
+        const bool registered = std::ranges::any_of(
+            webviews_, [&](const WebViewRecord& w) { return w.label == webview_label; });
+        if (!registered) return true;
+    }
+    return std::ranges::all_of(families_, [&](const std::unique_ptr<CommandFamily>& family) {
+        return family->allows_navigation(address);
+    });
+}
+
+std::optional<WindowRef> Shell::find_window(std::string_view label) const {
+    std::lock_guard lock(registry_mutex_);
+    for (const auto& window : windows_) {
+        if (window.label == label) return WindowRef{window.label, window.id};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Shell::window_labels() const {
+    std::lock_guard lock(registry_mutex_);
+    std::vector<std::string> labels;
+    for (const auto& window : windows_) labels.push_back(window.label);
+    return labels;
+}
+
+std::optional<WebViewRef> Shell::find_webview(std::string_view label) const {
+    std::lock_guard lock(registry_mutex_);
+    for (const auto& webview : webviews_) {
+        if (webview.label == label) return WebViewRef{webview.label, webview.window_label, webview.id};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Shell::family_names() const {
+    std::vector<std::string> names;
+    for (const auto& family : families_) names.push_back(family->name());
+    return names;
+}
+
+void Shell::spawn(std::function<void()> task) {
+    if (tasks_) tasks_->spawn(std::move(task));
+}
+
+bool Shell::run_on_main(std::function<void()> task) {
+    return platform_->post_and_wait(std::move(task), kMainThreadAnswerTimeout);
+}
+
+}  // namespace shell

@@ -1,0 +1,259 @@
+"""End-to-end harness: a virtual display, a local web server on localhost:3000 whose pages
+report back, and the real program with a private home folder.
+
+Every wait has a deadline; nothing sleeps a fixed time to let something happen.
+"""
+
+import http.server
+import json
+import os
+import queue
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGES = os.path.join(HERE, "pages")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(f"timed out after {timeout}s waiting for {what}")
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    server_version = "e2e"
+
+    def log_message(self, *args):  # keep test output readable
+        pass
+
+    def _send(self, status, body, content_type="text/html; charset=utf-8", headers=()):
+        data = body if isinstance(body, bytes) else body.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_GET(self):
+        server = self.server.owner
+        path = urllib.parse.urlsplit(self.path).path
+        route = server.routes.get(path)
+        if route is None and path == "/":
+            route = server.routes.get("/index.html")
+        if route is None:
+            self._send(404, "not found", "text/plain")
+            return
+        status, body, content_type, headers = route
+        self._send(status, body, content_type, headers)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length)
+        if urllib.parse.urlsplit(self.path).path == "/report":
+            try:
+                report = json.loads(body.decode() or "null")
+            except ValueError:
+                report = {"unparsable": body.decode(errors="replace")}
+            self.server.owner.reports.put(report)
+            self._send(204, b"", "text/plain", [("Access-Control-Allow-Origin", "*")])
+            return
+        self._send(404, "not found", "text/plain")
+
+    def do_OPTIONS(self):
+        self._send(204, b"", "text/plain", [
+            ("Access-Control-Allow-Origin", "*"),
+            ("Access-Control-Allow-Headers", "*"),
+            ("Access-Control-Allow-Methods", "POST, GET"),
+        ])
+
+
+class _DualStackServer(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+    daemon_threads = True
+
+    def server_bind(self):
+        # Both ::1 and 127.0.0.1: "localhost" may resolve to either.
+        self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        super().server_bind()
+
+
+class PageServer:
+    """Serves registered routes; pages POST JSON to /report."""
+
+    def __init__(self, port=3000):
+        self.routes = {}
+        self.reports = queue.Queue()
+        self.httpd = _DualStackServer(("::", port), _Handler)
+        self.httpd.owner = self
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def route(self, path, body, content_type="text/html; charset=utf-8", status=200, headers=()):
+        self.routes[path] = (status, body, content_type, list(headers))
+
+    def page(self, path, file_name):
+        with open(os.path.join(PAGES, file_name), "rb") as f:
+            self.route(path, f.read())
+
+    def next_report(self, timeout=20):
+        try:
+            return self.reports.get(timeout=timeout)
+        except queue.Empty:
+            raise Failure(f"no page report within {timeout}s")
+
+    def report_with(self, key, timeout=20):
+        """The next report that has `key`; earlier reports without it are dropped."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failure(f"no page report with {key!r} within {timeout}s")
+            report = self.next_report(left)
+            if isinstance(report, dict) and key in report:
+                return report
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Display:
+    """A private Xvfb display, optionally with openbox as the window manager."""
+
+    def __init__(self, window_manager=False, size="1280x1024x24"):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: self._wm_running(), 10, "openbox")
+
+    def _wm_running(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def run(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True)
+
+    def close(self):
+        for process in (self.wm, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+class App:
+    """The program under test, with its own home and data folders."""
+
+    def __init__(self, program, display, extra_env=None):
+        self.home = tempfile.mkdtemp(prefix="talvesco-e2e-")
+        env = dict(display.env)
+        env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_RUNTIME_DIR=self.home, NO_AT_BRIDGE="1",
+                   GDK_BACKEND="x11", LIBGL_ALWAYS_SOFTWARE="1")
+        env.update(extra_env or {})
+        self.display = display
+        self.stderr_path = os.path.join(self.home, "stderr.txt")
+        self._stderr = open(self.stderr_path, "wb")
+        self.process = subprocess.Popen([program], env=env, cwd=self.home,
+                                        stdout=subprocess.DEVNULL, stderr=self._stderr)
+
+    def stderr(self):
+        self._stderr.flush()
+        with open(self.stderr_path, "r", errors="replace") as f:
+            return f.read()
+
+    def wait_exit(self, timeout=20):
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not exit within {timeout}s")
+        return code
+
+    def window(self, title="TALVESCO", timeout=30):
+        def find():
+            if self.process.poll() is not None:
+                raise Failure(f"the program exited early ({self.process.returncode}): "
+                              f"{self.stderr()}")
+            out = self.display.run("xdotool", "search", "--onlyvisible", "--name",
+                                   f"^{title}$").stdout.split()
+            return out[0] if out else None
+        return int(wait_until(find, timeout, f"a visible window titled {title}"))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(5)
+        self._stderr.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def window_geometry(display, window):
+    """(x, y, width, height) of the window's client area, from xwininfo."""
+    out = display.run("xwininfo", "-id", str(window)).stdout
+    values = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                values[key] = int(line.split(":")[1])
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+            values["Width"], values["Height"])
+
+
+def normal_hints(display, window):
+    """The WM_NORMAL_HINTS sizes as a dict: 'min' -> (w, h), 'max' -> (w, h) when set."""
+    out = display.run("xprop", "-id", str(window), "WM_NORMAL_HINTS").stdout
+    hints = {}
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("program specified minimum size:"):
+            w, h = line.split(":")[1].strip().split(" by ")
+            hints["min"] = (int(w), int(h))
+        if line.startswith("program specified maximum size:"):
+            w, h = line.split(":")[1].strip().split(" by ")
+            hints["max"] = (int(w), int(h))
+    return hints

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end scenario: scenarios/<name>.py defines run(t) and, optionally,
+WINDOW_MANAGER = True to run openbox on the virtual display."""
+
+import argparse
+import importlib.util
+import os
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+
+
+class Context:
+    def __init__(self, args, display, server):
+        self.program = args.program
+        self.send_close_tool = args.send_close
+        self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
+        self.display = display
+        self.server = server
+        self.apps = []
+
+    def start_app(self, extra_env=None):
+        app = harness.App(self.program, self.display, extra_env)
+        self.apps.append(app)
+        return app
+
+    def send_close(self, window):
+        result = self.display.run(self.send_close_tool, str(window))
+        harness.check(result.returncode == 0, f"send_wm_delete failed: {result.stderr}")
+
+    def key(self, window, keys):
+        self.display.run("xdotool", "windowactivate", "--sync", str(window))
+        result = self.display.run("xdotool", "key", "--clearmodifiers", keys)
+        harness.check(result.returncode == 0, f"xdotool key {keys} failed: {result.stderr}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario")
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--send-close", required=True)
+    parser.add_argument("--development-build", default="ON")
+    args = parser.parse_args()
+
+    spec = importlib.util.spec_from_file_location("scenario", args.scenario)
+    scenario = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(scenario)
+
+    if getattr(scenario, "NEEDS_DEVELOPMENT_BUILD", True) and \
+            args.development_build.upper() not in ("ON", "1", "TRUE", "YES"):
+        print("SKIPPED: needs a development build")
+        return 0
+
+    display = harness.Display(window_manager=getattr(scenario, "WINDOW_MANAGER", False))
+    server = harness.PageServer()
+    context = Context(args, display, server)
+    try:
+        scenario.run(context)
+        print("PASSED")
+        return 0
+    except harness.Failure as failure:
+        print(f"FAILED: {failure}")
+        for app in context.apps:
+            print("--- program stderr ---\n" + app.stderr())
+        return 1
+    except Exception:  # a broken scenario is a failure too, with its trace
+        traceback.print_exc()
+        return 1
+    finally:
+        for app in context.apps:
+            app.close()
+        server.close()
+        display.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,1 +1,0 @@
-// Shared helpers for unit tests live beside this file.

@@ -1,0 +1,90 @@
+// Every file of JSONTestSuite's test_parsing as an "ipc" request body and as a message-channel
+// text: y_ files decode, n_ files are refused with the parser's message, i_ files may go either
+// way; nothing crashes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "shell/bridge/json_text.hpp"
+#include "shell/bridge/message_decoding.hpp"
+#include "shell/bridge/request_decoding.hpp"
+
+namespace shell::bridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SuiteFile {
+    std::string name;
+    std::string content;
+};
+
+std::vector<SuiteFile> suite_files() {
+    std::vector<SuiteFile> files;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(TESTDATA_DIR) / "jsontestsuite" / "test_parsing")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.push_back({entry.path().filename().string(),
+                         std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    return files;
+}
+
+platform::SchemeRequest json_request(const std::string& body) {
+    return {.method = "POST",
+            .uri = "ipc://localhost/plugin%3Aapp%7Cversion",
+            .headers = {{"Content-Type", "application/json"},
+                        {"Shell-Callback", "1"},
+                        {"Shell-Error", "2"},
+                        {"Shell-Invoke-Key", "k"},
+                        {"Origin", "http://localhost:3000"}},
+            .body = {body.begin(), body.end()}};
+}
+
+TEST(JsonTestSuite, SchemeBodies) {
+    const auto files = suite_files();
+    ASSERT_GT(files.size(), 300U);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        auto screened = screen_bridge_request(json_request(file.content));
+        const char kind = file.name.front();
+        if (kind == 'y') {
+            ASSERT_TRUE(std::holds_alternative<BridgeCall>(screened));
+            EXPECT_EQ(std::get<nlohmann::json>(std::get<BridgeCall>(screened).body),
+                      nlohmann::json::parse(file.content));
+        } else if (kind == 'n' && !file.content.empty()) {
+            // (An empty body is the empty object by the scheme's own rule.)
+            ASSERT_TRUE(std::holds_alternative<platform::SchemeResponse>(screened));
+            const auto& response = std::get<platform::SchemeResponse>(screened);
+            EXPECT_EQ(response.status, 500);
+            const std::string body(response.body.begin(), response.body.end());
+            EXPECT_EQ(body, parse_json(file.content).error().message);
+            // The parser stops at a NUL byte; such texts are refused with a message of our own.
+            if (file.content.find('\0') == std::string::npos) {
+                EXPECT_THAT(body, ::testing::StartsWith("[json.exception.parse_error"));
+            }
+        }
+    }
+}
+
+TEST(JsonTestSuite, MessageChannelTexts) {
+    const Url page = *Url::parse("http://localhost:3000/");
+    for (const auto& file : suite_files()) {
+        SCOPED_TRACE(file.name);
+        // No file of the suite is a call message, so each is refused.
+        auto call = decode_bridge_message(file.content, page);
+        ASSERT_FALSE(call);
+        if (file.name.front() == 'n' && file.content.find('\0') == std::string::npos) {
+            EXPECT_THAT(call.error().message, ::testing::StartsWith("[json.exception.parse_error"));
+        }
+        const std::string script = console_error_script(call.error().message);
+        ASSERT_THAT(script, ::testing::StartsWith("console.error(\""));
+        EXPECT_TRUE(check_json(std::string_view(script).substr(14, script.size() - 15)));
+    }
+}
+
+}  // namespace
+}  // namespace shell::bridge
