@@ -8,6 +8,7 @@ import http.server
 import json
 import os
 import queue
+import re
 import shutil
 import socket
 import subprocess
@@ -56,7 +57,13 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def _record(self):
+        # Which documents and files the program asked for, and from which host name.
+        self.server.owner.requests.append(
+            (self.command, self.path, self.headers.get("Host", ""), self.headers.get("Origin")))
+
     def do_GET(self):
+        self._record()
         server = self.server.owner
         path = urllib.parse.urlsplit(self.path).path
         route = server.routes.get(path)
@@ -69,6 +76,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self._send(status, body, content_type, headers)
 
     def do_POST(self):
+        self._record()
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length)
         if urllib.parse.urlsplit(self.path).path == "/report":
@@ -82,6 +90,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self._send(404, "not found", "text/plain")
 
     def do_OPTIONS(self):
+        self._record()
         self._send(204, b"", "text/plain", [
             ("Access-Control-Allow-Origin", "*"),
             ("Access-Control-Allow-Headers", "*"),
@@ -106,6 +115,7 @@ class PageServer:
     def __init__(self, port=3000):
         self.routes = {}
         self.reports = queue.Queue()
+        self.requests = []  # (method, path with query, Host header, Origin header)
         self.httpd = _DualStackServer(("::", port), _Handler)
         self.httpd.owner = self
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -114,9 +124,16 @@ class PageServer:
     def route(self, path, body, content_type="text/html; charset=utf-8", status=200, headers=()):
         self.routes[path] = (status, body, content_type, list(headers))
 
-    def page(self, path, file_name):
+    def page(self, path, file_name, headers=(), content_type="text/html; charset=utf-8"):
         with open(os.path.join(PAGES, file_name), "rb") as f:
-            self.route(path, f.read())
+            self.route(path, f.read(), content_type=content_type, headers=headers)
+
+    def redirect(self, path, location, status=302):
+        self.route(path, b"", "text/plain", status, [("Location", location)])
+
+    def requested(self, path):
+        """The requests whose path (without the query) is `path`."""
+        return [r for r in list(self.requests) if urllib.parse.urlsplit(r[1]).path == path]
 
     def next_report(self, timeout=20):
         try:
@@ -198,13 +215,45 @@ class App:
         self.display = display
         self.stderr_path = os.path.join(self.home, "stderr.txt")
         self._stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen([program], env=env, cwd=self.home,
+        self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdout=subprocess.DEVNULL, stderr=self._stderr)
 
     def stderr(self):
         self._stderr.flush()
         with open(self.stderr_path, "r", errors="replace") as f:
             return f.read()
+
+    def stderr_lines(self, pattern):
+        """The lines of standard error so far that match the regular expression."""
+        expression = re.compile(pattern)
+        return [line for line in self.stderr().splitlines() if expression.search(line)]
+
+    def wait_stderr(self, pattern, timeout=10, count=1):
+        """Waits until at least `count` lines match; returns the matching lines."""
+        wait_until(lambda: len(self.stderr_lines(pattern)) >= count, timeout,
+                   f"{count} standard-error line(s) matching {pattern!r}")
+        return self.stderr_lines(pattern)
+
+    def files(self):
+        """Every file under the program's home folder, as paths relative to it."""
+        found = []
+        for folder, _, names in os.walk(self.home):
+            for name in names:
+                found.append(os.path.relpath(os.path.join(folder, name), self.home))
+        return sorted(found)
+
+    def files_containing(self, needle):
+        """Files under the home folder whose bytes contain `needle` (bytes)."""
+        hits = []
+        for relative in self.files():
+            path = os.path.join(self.home, relative)
+            try:
+                with open(path, "rb") as f:
+                    if needle in f.read():
+                        hits.append(relative)
+            except OSError:
+                pass
+        return hits
 
     def wait_exit(self, timeout=20):
         try:
@@ -257,3 +306,31 @@ def normal_hints(display, window):
             w, h = line.split(":")[1].strip().split(" by ")
             hints["max"] = (int(w), int(h))
     return hints
+
+
+def visible_windows(display):
+    """Ids of all viewable windows that carry a name (the program's top-level windows)."""
+    out = display.run("xdotool", "search", "--onlyvisible", "--name", "").stdout.split()
+    return sorted(int(w) for w in out)
+
+
+def page_point(display, window, inner_height, x, y):
+    """Screen position of the page's client point (x, y): the page area fills the bottom of
+    the window's client area, below the menu bar."""
+    left, top, _, height = window_geometry(display, window)
+    return left + int(x), top + (height - int(inner_height)) + int(y)
+
+
+def click_page(display, window, inner_height, x, y):
+    """A real pointer click (XTest) on the page's client point (x, y)."""
+    screen_x, screen_y = page_point(display, window, inner_height, x, y)
+    display.run("xdotool", "windowactivate", "--sync", str(window))
+    result = display.run("xdotool", "mousemove", "--sync", str(screen_x), str(screen_y),
+                         "click", "1")
+    check(result.returncode == 0, f"xdotool click failed: {result.stderr}")
+
+
+# Z85 (ZeroMQ RFC 32) alphabet: the invoke key is 20 of these.
+Z85_ALPHABET = ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                ".-:+=^!/*?&<>()[]{}@%$#")
+Z85_RUN_20 = re.compile("[" + re.escape(Z85_ALPHABET) + "]{20}")

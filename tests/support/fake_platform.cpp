@@ -14,7 +14,7 @@ Result<int> FakePlatform::run_impl(platform::Task ready) {
         {
             std::unique_lock lock(mutex_);
             // Tasks from other threads may still be on their way; wait a little for them.
-            wake_.wait_for(lock, 200ms, [&] { return exit_code_ || !tasks_.empty(); });
+            wake_.wait_for(lock, 20ms, [&] { return exit_code_ || !tasks_.empty(); });
             if (exit_code_ && tasks_.empty()) return *exit_code_;
             if (!tasks_.empty()) {
                 task = std::move(tasks_.front());
@@ -27,8 +27,7 @@ Result<int> FakePlatform::run_impl(platform::Task ready) {
         }
         if (exit_code_) continue;
         if (!on_idle) return idle_exit_code;
-        auto idle = std::exchange(on_idle, nullptr);
-        idle(*this);
+        on_idle(*this);
     }
 }
 

@@ -44,7 +44,8 @@ public:
     std::optional<std::string> fail_create_webview;
     std::optional<std::string> fail_set_application_menu;
 
-    // Called when the loop has nothing to do; without it an idle loop ends with idle_exit_code.
+    // Called whenever the loop has nothing to do (until an exit is requested); without it an
+    // idle loop ends with idle_exit_code.
     std::function<void(FakePlatform&)> on_idle;
     int idle_exit_code = -1;
 

@@ -74,9 +74,7 @@ enum class State {
     relative_slash,
     special_authority_slashes,
     special_authority_ignore_slashes,
-    authority,
-    host,
-    port,
+    authority,  // with host and port: the authority is parsed as one slice
     file,
     file_slash,
     file_host,
@@ -125,6 +123,12 @@ struct Record {
     void set_scheme(std::string_view name) {
         scheme.assign(name);
         scheme_info = classify_scheme(name);
+    }
+
+    void set_scheme_lowering(std::string_view name) {
+        scheme.assign(name);
+        for (char& c : scheme) c = to_lower(c);
+        scheme_info = classify_scheme(scheme);
     }
 
     bool special() const { return scheme_info.special; }
@@ -260,6 +264,60 @@ private:
         return nullptr;
     }
 
+    std::string_view slice(std::ptrdiff_t begin, std::ptrdiff_t end) const {
+        return in_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+    }
+
+    static bool is_scheme_code_point(int c) {
+        return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+    }
+
+    // Username up to the first ":", password after it; an "@" inside becomes "%40".
+    void append_credentials(std::string_view userinfo) {
+        const std::size_t colon = userinfo.find(':');
+        percent_encode_append(url_.username, userinfo.substr(0, colon), PercentEncodeSet::userinfo);
+        if (colon != std::string_view::npos) {
+            percent_encode_append(url_.password, userinfo.substr(colon + 1),
+                                  PercentEncodeSet::userinfo);
+        }
+    }
+
+    const char* parse_port(std::string_view digits) {
+        std::uint32_t value = 0;
+        for (char digit : digits) {
+            if (!is_digit(digit)) return "port-invalid";
+            value = value * 10 + std::uint32_t(digit - '0');
+            if (value > 65535) return "port-out-of-range";
+        }
+        if (digits.empty() || static_cast<int>(value) == url_.scheme_info.default_port) {
+            url_.port.reset();
+        } else {
+            url_.port = static_cast<std::uint16_t>(value);
+        }
+        return nullptr;
+    }
+
+    // Ends the path segment written since segment_begin_, applying "." and ".." and the
+    // drive-letter quirk of file URLs.
+    void close_segment(bool slash) {
+        segment_open_ = false;
+        const std::string_view segment = std::string_view(url_.path).substr(segment_begin_ + 1);
+        if (is_double_dot_segment(segment)) {
+            url_.path.resize(segment_begin_);
+            url_.shorten_path();
+            if (!slash) url_.append_segment("");
+        } else if (is_single_dot_segment(segment)) {
+            url_.path.resize(segment_begin_);
+            if (!slash) url_.append_segment("");
+        } else {
+            if (url_.path_segments == 0 && url_.scheme == "file" &&
+                is_windows_drive_letter(segment)) {
+                url_.path[segment_begin_ + 2] = ':';
+            }
+            ++url_.path_segments;
+        }
+    }
+
     void set_empty_host() {
         url_.host.clear();
         url_.host_kind = HostKind::empty;
@@ -283,9 +341,8 @@ private:
     std::string& buffer_;
     State state_ = State::scheme_start;
     std::ptrdiff_t p_ = 0;
-    bool at_sign_seen_ = false;
-    bool inside_brackets_ = false;
-    bool password_token_seen_ = false;
+    std::size_t segment_begin_ = 0;  // of the open path segment, at its "/"
+    bool segment_open_ = false;
 };
 
 const char* Machine::run() {
@@ -294,41 +351,40 @@ const char* Machine::run() {
         switch (state_) {
             case State::scheme_start:
                 if (is_alpha(c)) {
-                    buffer_.push_back(to_lower(c));
                     state_ = State::scheme;
+                    --p_;
                 } else {
                     state_ = State::no_scheme;
                     --p_;
                 }
                 break;
 
-            case State::scheme:
-                if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                    buffer_.push_back(to_lower(c));
-                } else if (c == ':') {
-                    url_.set_scheme(buffer_);
-                    buffer_.clear();
-                    if (url_.scheme == "file") {
-                        state_ = State::file;
-                    } else if (url_.special() && base_ != nullptr &&
-                               base_->scheme() == url_.scheme) {
-                        state_ = State::special_relative_or_authority;
-                    } else if (url_.special()) {
-                        state_ = State::special_authority_slashes;
-                    } else if (at(p_ + 1) == '/') {
-                        state_ = State::path_or_authority;
-                        ++p_;
-                    } else {
-                        url_.opaque_path = true;
-                        state_ = State::opaque_path;
-                    }
-                } else {
+            case State::scheme: {
+                std::ptrdiff_t end = p_;
+                while (is_scheme_code_point(at(end))) ++end;
+                if (at(end) != ':') {
                     // Not a scheme after all: start over without one.
-                    buffer_.clear();
                     state_ = State::no_scheme;
                     p_ = -1;
+                    break;
+                }
+                url_.set_scheme_lowering(in_.substr(std::size_t(p_), std::size_t(end - p_)));
+                p_ = end;
+                if (url_.scheme == "file") {
+                    state_ = State::file;
+                } else if (url_.special() && base_ != nullptr && base_->scheme() == url_.scheme) {
+                    state_ = State::special_relative_or_authority;
+                } else if (url_.special()) {
+                    state_ = State::special_authority_slashes;
+                } else if (at(p_ + 1) == '/') {
+                    state_ = State::path_or_authority;
+                    ++p_;
+                } else {
+                    url_.opaque_path = true;
+                    state_ = State::opaque_path;
                 }
                 break;
+            }
 
             case State::no_scheme:
                 if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) {
@@ -421,73 +477,41 @@ const char* Machine::run() {
                 }
                 break;
 
-            case State::authority:
-                if (c == '@') {
-                    if (at_sign_seen_) {
-                        (password_token_seen_ ? url_.password : url_.username).append("%40");
-                    }
-                    at_sign_seen_ = true;
-                    for (char b : buffer_) {
-                        if (b == ':' && !password_token_seen_) {
-                            password_token_seen_ = true;
-                            continue;
-                        }
-                        percent_encode_append(password_token_seen_ ? url_.password : url_.username,
-                                              std::string_view(&b, 1), PercentEncodeSet::userinfo);
-                    }
-                    buffer_.clear();
-                } else if (is_path_end(c)) {
-                    if (at_sign_seen_ && buffer_.empty()) return "host-missing";
-                    p_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
-                    buffer_.clear();
-                    state_ = State::host;
-                } else {
-                    buffer_.push_back(static_cast<char>(c));
+            case State::authority: {
+                // The whole authority at once: credentials up to the last "@", then the host
+                // up to a ":" outside brackets, then the port.
+                std::ptrdiff_t end = p_;
+                while (!is_path_end(at(end))) ++end;
+                std::ptrdiff_t host_begin = p_;
+                for (std::ptrdiff_t i = end - 1; i >= p_; --i) {
+                    if (in_[i] != '@') continue;
+                    append_credentials(slice(p_, i));
+                    host_begin = i + 1;
+                    if (host_begin == end) return "host-missing";
+                    break;
                 }
-                break;
-
-            case State::host:
-                if (c == ':' && !inside_brackets_) {
-                    if (buffer_.empty()) return "host-missing";
-                    if (const char* failure = parse_host_into_record(buffer_)) return failure;
-                    buffer_.clear();
-                    state_ = State::port;
-                } else if (is_path_end(c)) {
-                    --p_;
-                    if (url_.special() && buffer_.empty()) return "host-missing";
-                    if (const char* failure = parse_host_into_record(buffer_)) return failure;
-                    buffer_.clear();
-                    state_ = State::path_start;
-                } else {
-                    if (c == '[') inside_brackets_ = true;
-                    if (c == ']') inside_brackets_ = false;
-                    buffer_.push_back(static_cast<char>(c));
+                std::ptrdiff_t host_end = host_begin;
+                bool inside_brackets = false;
+                while (host_end < end && (in_[host_end] != ':' || inside_brackets)) {
+                    if (in_[host_end] == '[') inside_brackets = true;
+                    if (in_[host_end] == ']') inside_brackets = false;
+                    ++host_end;
                 }
-                break;
-
-            case State::port:
-                if (is_digit(c)) {
-                    buffer_.push_back(static_cast<char>(c));
-                } else if (is_path_end(c)) {
-                    if (!buffer_.empty()) {
-                        std::uint32_t value = 0;
-                        for (char digit : buffer_) {
-                            value = value * 10 + std::uint32_t(digit - '0');
-                            if (value > 65535) return "port-out-of-range";
-                        }
-                        if (static_cast<int>(value) == url_.scheme_info.default_port) {
-                            url_.port.reset();
-                        } else {
-                            url_.port = static_cast<std::uint16_t>(value);
-                        }
-                        buffer_.clear();
+                const std::string_view host = slice(host_begin, host_end);
+                if (host_end < end) {
+                    if (host.empty()) return "host-missing";
+                    if (const char* failure = parse_host_into_record(host)) return failure;
+                    if (const char* failure = parse_port(slice(host_end + 1, end))) {
+                        return failure;
                     }
-                    state_ = State::path_start;
-                    --p_;
                 } else {
-                    return "port-invalid";
+                    if (url_.special() && host.empty()) return "host-missing";
+                    if (const char* failure = parse_host_into_record(host)) return failure;
                 }
+                state_ = State::path_start;
+                p_ = end - 1;
                 break;
+            }
 
             case State::file:
                 url_.set_scheme("file");
@@ -550,6 +574,11 @@ const char* Machine::run() {
                     --p_;
                     if (is_windows_drive_letter(buffer_)) {
                         // A drive letter, not a host: the buffer starts the path.
+                        segment_begin_ = url_.path.size();
+                        url_.path.push_back('/');
+                        url_.path.append(buffer_);
+                        segment_open_ = true;
+                        buffer_.clear();
                         state_ = State::path;
                     } else if (buffer_.empty()) {
                         set_empty_host();
@@ -580,30 +609,20 @@ const char* Machine::run() {
                 break;
 
             case State::path:
+                if (!segment_open_) {
+                    segment_begin_ = url_.path.size();
+                    url_.path.push_back('/');
+                    segment_open_ = true;
+                }
                 if (is_path_end(c)) {
-                    const bool slash = c == '/' || (url_.special() && c == '\\');
-                    if (is_double_dot_segment(buffer_)) {
-                        url_.shorten_path();
-                        if (!slash) url_.append_segment("");
-                    } else if (is_single_dot_segment(buffer_)) {
-                        if (!slash) url_.append_segment("");
-                    } else {
-                        if (url_.scheme == "file" && url_.path_segments == 0 &&
-                            is_windows_drive_letter(buffer_)) {
-                            buffer_[1] = ':';
-                        }
-                        url_.append_segment(buffer_);
-                    }
-                    buffer_.clear();
+                    close_segment(c == '/' || (url_.special() && c == '\\'));
                     if (c == '?') start_query();
                     if (c == '#') start_fragment();
                 } else {
                     // Take the whole run up to the next delimiter at once.
                     std::ptrdiff_t end = p_ + 1;
                     while (!is_path_end(at(end))) ++end;
-                    percent_encode_append(
-                        buffer_, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
-                        PercentEncodeSet::path);
+                    percent_encode_append(url_.path, slice(p_, end), PercentEncodeSet::path);
                     p_ = end - 1;
                 }
                 break;

@@ -219,6 +219,7 @@ TEST(UrlBadInput, InvalidUtf8IsReplacedNotTrusted) {
         {"https://a.example/\xED\xA0\x80", "https://a.example/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
         {"https://a.example/?\xC0\xAF", "https://a.example/?%EF%BF%BD%EF%BF%BD"},
         {"foo:\x80", "foo:%EF%BF%BD"},
+        {"https://a.\nexample/\t\xF0\x9F\x92", "https://a.example/%EF%BF%BD"},
         {std::string("https://a.example/\0x", 20), "https://a.example/%00x"},
         {std::string("https://a.example/#\0x", 21), "https://a.example/#%00x"},
         // C0 controls at either end are trimmed, NUL included.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "shell/platform/gtk/gtk_backend.hpp"
@@ -38,6 +39,22 @@ bool valid_application_id(const std::string& id) {
            id.find('\0') == std::string::npos;
 }
 
+Result<void> set_default_icon(const IconImage& icon) {
+    std::size_t expected = std::size_t{icon.width} * icon.height * 4;
+    if (icon.width == 0 || icon.height == 0 || icon.width > 4096 || icon.height > 4096 ||
+        icon.rgba.size() != expected)
+        return fail("invalid application icon: expected " + std::to_string(expected) +
+                    " bytes of RGBA");
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));
+    g_bytes_unref(bytes);
+    if (!pixbuf) return fail("invalid application icon");
+    gtk_window_set_default_icon(pixbuf.get());
+    return {};
+}
+
 }  // namespace
 
 void post_to_main_loop(Task task) {
@@ -52,8 +69,12 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const GtkPlatformOptions& op
         return fail("invalid application identifier: \"" + options.application_id + "\"");
     if (!gtk_init_check(nullptr, nullptr))
         return fail("failed to initialise GTK: cannot open display");
-    if (!options.application_name.empty() && !g_get_application_name())
+    // GLib keeps the first name it is given for the whole process.
+    if (!options.application_name.empty() &&
+        g_strcmp0(g_get_application_name(), options.application_name.c_str()) != 0)
         g_set_application_name(options.application_name.c_str());
+    if (options.icon)
+        if (auto set = set_default_icon(*options.icon); !set) return std::unexpected(set.error());
     return std::unique_ptr<Platform>(new GtkBackend(options));
 }
 

@@ -1,7 +1,6 @@
 // Web views: creation with their scripts, schemes and settings, and WebKit's decisions
 // (navigation, new windows, file choosers, permissions). Load failures are left to WebKit.
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -72,7 +71,6 @@ gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* requ
 
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                gpointer data) {
-    std::fprintf(stderr, "DEBUG permission-request %s\n", G_OBJECT_TYPE_NAME(request));
     // Everything but capture devices is left to WebKit, which denies it.
     if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
     auto* webview = static_cast<WebViewRecord*>(data);

@@ -1,0 +1,119 @@
+"""Shared by the whole-program benchmarks: the end-to-end harness (virtual display, page
+server on localhost:3000, the program with a private home), the two programs, and statistics.
+
+Both programs load http://localhost:3000/ (the development shell has no other choice; the
+floor defaults to it), so each run serves the page it needs at "/".
+"""
+
+import os
+import re
+import signal
+import statistics
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+PAGES = os.path.join(HERE, "pages")
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+import harness  # noqa: E402  (the end-to-end harness, reused as it is)
+
+DEFAULT_SHELL = os.path.join(ROOT, "build-dev", "talvesco")
+DEFAULT_FLOOR = os.path.join(ROOT, "build-dev", "bench", "floor")
+
+
+def read_page(name):
+    with open(os.path.join(PAGES, name), "rb") as f:
+        return f.read()
+
+
+def check_programs(*programs):
+    for program in programs:
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} is missing: build it with "
+                     "tools/locked-build.sh talvesco bench_floor")
+
+
+def drain(server):
+    """Drops reports left over from a previous run."""
+    while not server.reports.empty():
+        server.reports.get_nowait()
+
+
+def proc_status(pid, key):
+    """A `kB` field of /proc/<pid>/status (VmHWM, VmRSS) in bytes, or None."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        return None
+    return None
+
+
+def end(app, grace=0.0):
+    """Ends a run: SIGTERM first when the program must get to write something (callgrind
+    writes its profile on the way out), then the harness's own close (kill, remove home)."""
+    if grace > 0 and app.process.poll() is None:
+        app.process.send_signal(signal.SIGTERM)
+        try:
+            app.process.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    app.close()
+
+
+class Wrapper:
+    """An executable script that runs a program under a command prefix (e.g. valgrind):
+    harness.App starts a program by path with no arguments, so the prefix goes in here."""
+
+    def __init__(self, prefix, program):
+        fd, self.path = tempfile.mkstemp(prefix="talvesco-bench-", suffix=".sh")
+        quoted = " ".join("'" + part.replace("'", "'\\''") + "'"
+                          for part in [*prefix, os.path.abspath(program)])
+        os.write(fd, f"#!/bin/sh\nexec {quoted}\n".encode())
+        os.close(fd)
+        os.chmod(self.path, stat.S_IRWXU)
+
+    def remove(self):
+        os.unlink(self.path)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def callgrind_total(path):
+    """Total instructions (Ir) of a callgrind profile."""
+    with open(path) as f:
+        for line in f:
+            match = re.match(r"(?:summary|totals):\s+(\d+)", line)
+            if match:
+                return int(match.group(1))
+    raise harness.Failure(f"no totals in {path}")
+
+
+class Timer:
+    def __init__(self):
+        self.start = time.monotonic()
+
+    def seconds(self):
+        return time.monotonic() - self.start
+
+
+def table(headers, rows):
+    """A plain text table, columns right-aligned except the first."""
+    cells = [headers] + [[str(c) for c in row] for row in rows]
+    widths = [max(len(row[i]) for row in cells) for i in range(len(headers))]
+    lines = []
+    for n, row in enumerate(cells):
+        lines.append("  ".join(c.ljust(widths[i]) if i == 0 else c.rjust(widths[i])
+                               for i, c in enumerate(row)))
+        if n == 0:
+            lines.append("  ".join("-" * w for w in widths))
+    return "\n".join(lines)

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Bridge round trips: sequential calls from the page, the shell against the floor.
+
+Routes:
+  scheme   shell: `await invoke('plugin:app|version')` over the "ipc" scheme;
+           floor: `await fetch('floor://localhost/version', POST '{}')` answered at once.
+  channel  shell: the same invoke, on a page whose own Content-Security-Policy
+           (connect-src 'self') blocks "ipc:", so the transport falls back to the "ipc"
+           message handler after the first call; floor: postMessage to its "floor" handler,
+           answered with webkit_web_view_evaluate_javascript.
+
+Two measurements (--measure):
+  wall          calls per second and median latency per call (each batch of --calls is
+                timed whole and in chunks of --chunk calls; the page's clock ticks in whole
+                milliseconds). Runs interleave floor, shell per route; medians over all
+                batches of all runs.
+  instructions  instructions per call of the UI process under callgrind
+                (--trace-children=no: the web and network processes run natively). Each
+                program runs twice, with a warm-up and then --small or --large calls; the
+                difference in instructions over the difference in calls cancels start-up.
+
+Run it under the build lock, alone on the machine, one measurement per lock hold:
+
+    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure wall
+    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions
+"""
+
+import argparse
+import json
+import os
+import sys
+
+import benchlib
+from benchlib import harness
+
+# Blocks the "ipc:" (and "floor:") scheme for fetch, keeps the page's own reports.
+CHANNEL_POLICY = ("Content-Security-Policy", "connect-src 'self'")
+ROUTES = ("scheme", "channel")
+PROGRAMS = ("floor", "shell")
+
+
+def serve(server, program_name, route, config):
+    config = dict(config, target=f"{program_name}-{route}")
+    page = benchlib.read_page("roundtrip.html").replace(
+        b"__CONFIG__", json.dumps(config).encode())
+    server.route("/", page, headers=[CHANNEL_POLICY] if route == "channel" else [])
+    server.route("/roundtrip.js", benchlib.read_page("roundtrip.js"),
+                 content_type="text/javascript; charset=utf-8")
+
+
+def checked(result, route, calls, batches, stderr):
+    """The page's report, with every sign that the run measured something else refused."""
+    name = result.get("target")
+    if "error" in result:
+        raise harness.Failure(f"{name}: page error {result['error']}\n{stderr}")
+    if result.get("first") != "1.0.0":
+        raise harness.Failure(f"{name}: first answer {result.get('first')!r}\n{stderr}")
+    if len(result["batches"]) != batches or any(b["wrong"] for b in result["batches"]):
+        raise harness.Failure(f"{name}: wrong answers or missing batches: {result}")
+    # The shell's channel run must have switched over at its first call and stayed there.
+    expected = 1 if (route == "channel" and name.startswith("shell")) else 0
+    if route == "channel" and result.get("violations") != expected:
+        raise harness.Failure(f"{name}: {result.get('violations')} blocked scheme requests, "
+                              f"expected {expected}")
+    if route == "scheme" and result.get("violations"):
+        raise harness.Failure(f"{name}: scheme requests blocked")
+    return result
+
+
+def run_page(program, display, server, timeout, grace=0.0):
+    benchlib.drain(server)
+    app = harness.App(program, display)
+    try:
+        report = server.report_with("roundtrip", timeout)["roundtrip"]
+        return report, app.stderr()
+    finally:
+        benchlib.end(app, grace)
+
+
+# --- wall time -----------------------------------------------------------------------------
+
+def measure_wall(args, programs, display, server):
+    config = {"warm": args.warm, "calls": args.calls, "batches": args.batches,
+              "chunk": args.chunk}
+    rates = {(p, r): [] for p in PROGRAMS for r in ROUTES}
+    latencies = {(p, r): [] for p in PROGRAMS for r in ROUTES}
+    for run in range(1, args.runs + 1):
+        for route in args.routes:
+            for name in PROGRAMS:
+                serve(server, name, route, config)
+                report, stderr = run_page(programs[name], display, server, args.timeout)
+                checked(report, route, args.calls, args.batches, stderr)
+                for b in report["batches"]:
+                    rates[name, route].append(args.calls / (b["totalMs"] / 1000))
+                    per_call = [ms / args.chunk for ms in b["chunkMs"]]
+                    latencies[name, route].append(benchlib.median(per_call))
+                line = " ".join(f"{args.calls / (b['totalMs'] / 1000):6.0f}/s"
+                                for b in report["batches"])
+                print(f"run {run} {route:7s} {name:5s} {line}", file=sys.stderr)
+
+    print(f"round trips, wall time: {args.runs} interleaved runs x {args.batches} batches of "
+          f"{args.calls} sequential calls (after {args.warm} warm-up calls), medians")
+    rows = []
+    for route in args.routes:
+        f_rate = benchlib.median(rates["floor", route])
+        s_rate = benchlib.median(rates["shell", route])
+        f_lat = benchlib.median(latencies["floor", route])
+        s_lat = benchlib.median(latencies["shell", route])
+        ratio = s_rate / f_rate
+        rows.append([route, f"{f_rate:.0f}", f"{s_rate:.0f}", f"{ratio:.3f}",
+                     f"{f_lat:.3f}", f"{s_lat:.3f}", "met" if ratio >= 0.9 else "missed"])
+    print(benchlib.table(["route", "floor calls/s", "shell calls/s", "shell/floor",
+                          "floor ms/call", "shell ms/call", "target >= 0.9"], rows))
+
+
+# --- instructions --------------------------------------------------------------------------
+
+def callgrind_run(args, program, name, route, calls, display, server, out_dir):
+    out = os.path.join(out_dir, f"callgrind.{name}-{route}-{calls}.out")
+    if os.path.exists(out):
+        os.unlink(out)
+    wrapper = benchlib.Wrapper(["valgrind", "--tool=callgrind", "--trace-children=no",
+                                f"--callgrind-out-file={out}"], program)
+    try:
+        serve(server, name, route,
+              {"warm": args.warm, "calls": calls, "batches": 1, "chunk": 0})
+        report, stderr = run_page(wrapper.path, display, server, args.callgrind_timeout,
+                                  grace=args.callgrind_timeout)
+        checked(report, route, calls, 1, stderr)
+    finally:
+        wrapper.remove()
+    return benchlib.callgrind_total(out)
+
+
+def measure_instructions(args, programs, display, server):
+    os.makedirs(args.profile_dir, exist_ok=True)
+    results = {}
+    for route in args.routes:
+        for name in PROGRAMS:
+            totals = {}
+            for calls in (args.small, args.large):
+                totals[calls] = callgrind_run(args, programs[name], name, route, calls,
+                                              display, server, args.profile_dir)
+                print(f"{route:7s} {name:5s} {calls:5d} calls: {totals[calls]:,} Ir",
+                      file=sys.stderr)
+            results[name, route] = ((totals[args.large] - totals[args.small]) /
+                                    (args.large - args.small))
+
+    print(f"round trips, UI-process instructions per call (callgrind; ({args.large} - "
+          f"{args.small} calls) after {args.warm} warm-up calls)")
+    rows = []
+    for route in args.routes:
+        f_ir, s_ir = results["floor", route], results["shell", route]
+        ratio = s_ir / f_ir
+        rows.append([route, f"{f_ir:,.0f}", f"{s_ir:,.0f}", f"{ratio:.2f}",
+                     "met" if ratio <= 1.15 else "missed"])
+    print(benchlib.table(["route", "floor Ir/call", "shell Ir/call", "shell/floor",
+                          "target <= 1.15"], rows))
+    print(f"profiles: {args.profile_dir}/callgrind.<program>-<route>-<calls>.out")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--measure", choices=("wall", "instructions"), default="wall")
+    parser.add_argument("--routes", nargs="+", choices=ROUTES, default=list(ROUTES))
+    parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
+    parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
+    parser.add_argument("--warm", type=int, default=200, help="warm-up calls per run")
+    parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
+    parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
+    parser.add_argument("--runs", type=int, default=5, help="interleaved runs (wall)")
+    parser.add_argument("--chunk", type=int, default=100, help="calls per timed chunk (wall)")
+    parser.add_argument("--small", type=int, default=200, help="smaller batch (instructions)")
+    parser.add_argument("--large", type=int, default=1200, help="larger batch (instructions)")
+    parser.add_argument("--timeout", type=float, default=120, help="seconds per run (wall)")
+    parser.add_argument("--callgrind-timeout", type=float, default=300,
+                        help="seconds per run under callgrind")
+    parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind",
+                        help="where the callgrind profiles stay for callgrind_annotate")
+    args = parser.parse_args()
+    if args.calls % args.chunk:
+        parser.error("--calls must be a multiple of --chunk")
+    if args.large <= args.small:
+        parser.error("--large must exceed --small")
+    benchlib.check_programs(args.shell, args.floor)
+
+    programs = {"floor": args.floor, "shell": args.shell}
+    display = harness.Display()
+    server = harness.PageServer()
+    try:
+        if args.measure == "wall":
+            measure_wall(args, programs, display, server)
+        else:
+            measure_instructions(args, programs, display, server)
+    except harness.Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        server.close()
+        display.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,125 @@
+// The floor: the least a GTK 3 + WebKitGTK 4.1 program must do to show a web page and answer
+// it, for the whole-program benchmarks to measure the shell against. It does what the shell
+// does at the platform level and nothing more: its own web context with its own website data
+// manager, a 1280x800 window whose web view fills it, a custom scheme "floor" (secure, CORS
+// enabled) whose requests are answered at once with a small JSON body, and a message handler
+// "floor" answered by evaluating a script in the page.
+//
+// Usage: floor [URL]   (default http://localhost:3000/, the address a development shell loads)
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kDefaultAddress = "http://localhost:3000/";
+constexpr const char* kSchemeName = "floor";
+constexpr const char* kHandlerName = "floor";
+// What both routes answer: the same JSON value as the shell's `plugin:app|version`.
+constexpr const char* kAnswer = "\"1.0.0\"";
+
+// A request body is read to its end, as any bridge must, and then dropped.
+void drain(GInputStream* stream) {
+    char buffer[16 * 1024];
+    while (g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr) > 0) {
+    }
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
+    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+        drain(body);
+        g_object_unref(body);
+    }
+    const gsize length = std::strlen(kAnswer);
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(kAnswer, static_cast<gssize>(length), nullptr);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, "application/json");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", "application/json");
+    // Without it WebKit refuses the answer to an http page (another origin).
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+bool all_digits(const char* text) {
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (!g_ascii_isdigit(*c)) return false;
+    return true;
+}
+
+// The page posts its call number as a text; the answer goes back as
+// window.__floorReply(<number>, <answer>). Anything else is dropped.
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value)) return;
+    gchar* id = jsc_value_to_string(value);
+    if (all_digits(id)) {
+        std::string script = "window.__floorReply(";
+        script += id;
+        script += ", ";
+        script += kAnswer;
+        script += ')';
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+    g_free(id);
+}
+
+WebKitWebContext* new_context() {
+    gchar* data = g_build_filename(g_get_user_data_dir(), "floor", "webview", nullptr);
+    gchar* cache = g_build_filename(g_get_user_cache_dir(), "floor", "webview", nullptr);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data, "base-cache-directory", cache, nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    g_free(cache);
+    g_free(data);
+
+    webkit_web_context_register_uri_scheme(context, kSchemeName, on_scheme_request, nullptr,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kSchemeName);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName);
+    return context;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    const char* address = argc > 1 ? argv[1] : kDefaultAddress;
+
+    WebKitWebContext* context = new_context();
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "user-content-manager", content, nullptr));
+    g_signal_connect(content, "script-message-received::floor", G_CALLBACK(on_script_message),
+                     view);
+    webkit_user_content_manager_register_script_message_handler(content, kHandlerName);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "floor");
+    gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+
+    gtk_main();
+
+    g_object_unref(content);
+    g_object_unref(context);
+    return 0;
+}

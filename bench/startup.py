@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Start-up: the floor against the shell, both loading the same local page, which reports on
+its `load` event. Measures the time from exec to the report's arrival and the peak resident
+memory (VmHWM) of the UI process, read right after the report; then the process is ended.
+
+Runs interleave (floor, shell, floor, shell, ...) after one discarded warm-up pair; the table
+gives medians and the ratio. Run it under the build lock, alone on the machine:
+
+    flock /tmp/talvesco-build.lock python3 bench/startup.py [--pairs 15]
+"""
+
+import argparse
+import sys
+
+import benchlib
+from benchlib import harness
+
+MB = 1024 * 1024
+
+
+def run_once(program, display, server, timeout):
+    benchlib.drain(server)
+    timer = benchlib.Timer()
+    app = harness.App(program, display)
+    try:
+        server.report_with("loaded", timeout)
+        seconds = timer.seconds()
+        peak = benchlib.proc_status(app.process.pid, "VmHWM")
+        if peak is None:
+            raise harness.Failure(f"{program} ended before its memory was read: {app.stderr()}")
+        return seconds, peak
+    finally:
+        benchlib.end(app)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--pairs", type=int, default=15, help="measured pairs (default 15)")
+    parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
+    parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
+    parser.add_argument("--timeout", type=float, default=60, help="seconds per page load")
+    args = parser.parse_args()
+    benchlib.check_programs(args.shell, args.floor)
+
+    programs = {"floor": args.floor, "shell": args.shell}
+    samples = {name: {"seconds": [], "peak": []} for name in programs}
+    display = harness.Display()
+    server = harness.PageServer()
+    server.route("/", benchlib.read_page("startup.html"))
+    try:
+        for pair in range(args.pairs + 1):
+            for name, program in programs.items():
+                seconds, peak = run_once(program, display, server, args.timeout)
+                if pair == 0:
+                    continue  # warm-up: caches, first Xvfb clients
+                samples[name]["seconds"].append(seconds)
+                samples[name]["peak"].append(peak)
+                print(f"pair {pair:2d} {name:5s} {seconds * 1000:7.0f} ms  "
+                      f"VmHWM {peak / MB:6.1f} MB", file=sys.stderr)
+    except harness.Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        server.close()
+        display.close()
+
+    med = {name: {key: benchlib.median(values) for key, values in s.items()}
+           for name, s in samples.items()}
+    rows = []
+    for name in programs:
+        s = samples[name]
+        rows.append([name, f"{med[name]['seconds'] * 1000:.0f}",
+                     f"{min(s['seconds']) * 1000:.0f}-{max(s['seconds']) * 1000:.0f}",
+                     f"{med[name]['peak'] / MB:.1f}",
+                     f"{min(s['peak']) / MB:.1f}-{max(s['peak']) / MB:.1f}"])
+    print(f"start-up, {args.pairs} interleaved pairs, medians")
+    print(benchlib.table(["program", "exec->load ms", "range", "VmHWM MB", "range"], rows))
+    ratio = med["shell"]["seconds"] / med["floor"]["seconds"]
+    extra = (med["shell"]["peak"] - med["floor"]["peak"]) / MB
+    print(f"time ratio shell/floor: {ratio:.3f} (target <= 1.05: "
+          f"{'met' if ratio <= 1.05 else 'missed'})")
+    print(f"memory shell - floor: {extra:+.1f} MB (target <= +5 MB: "
+          f"{'met' if extra <= 5 else 'missed'})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

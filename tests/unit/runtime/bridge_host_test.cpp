@@ -1,0 +1,213 @@
+// The road of a page call through the shell, on the fake platform: the "ipc" scheme and the
+// message channel as the web view hands them over, the key check, admission and dispatch.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "shell/runtime/shell.hpp"
+#include "support/fake_platform.hpp"
+#include "support/platform_ref.hpp"
+#include "support/test_context.hpp"
+
+namespace {
+
+using shell::platform::Header;
+using shell::platform::SchemeRequest;
+using shell::platform::SchemeResponse;
+using shell::testing::FakePlatform;
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::optional<std::string> header(const SchemeResponse& response, std::string_view name) {
+    for (const auto& h : response.headers) {
+        if (h.name == name) return h.value;
+    }
+    return std::nullopt;
+}
+
+// Runs the shell on the fake platform; `act` runs on the main thread once the window exists,
+// then the loop keeps turning until every awaited answer is in (or a deadline passes).
+class BridgeRun {
+public:
+    std::unique_ptr<FakePlatform> fake = std::make_unique<FakePlatform>();
+    shell::StartupSettings settings = *shell::StartupSettings::make_default();
+    const std::string key = settings.invoke_key;  // settings move into the shell
+
+    // The handler of `scheme` of the one web view.
+    shell::platform::SchemeHandler scheme(std::string_view name) {
+        for (auto& attachment : webview().attributes.schemes) {
+            if (attachment.scheme == name) return attachment.handler;
+        }
+        ADD_FAILURE() << "no scheme " << name;
+        return {};
+    }
+    FakePlatform::WebView& webview() { return fake->webviews.begin()->second; }
+
+    // Sends one "ipc" request; its response, when one comes, is appended to `responses`.
+    void request(SchemeRequest r) {
+        ++awaited;
+        scheme("ipc")(std::move(r), [this](SchemeResponse response) {
+            std::lock_guard lock(mutex);
+            responses.push_back(std::move(response));
+        });
+    }
+
+    SchemeRequest call(std::string path, std::string body = "{}", std::string invoke_key = "",
+                       std::string origin = "https://app.example.com") {
+        SchemeRequest r;
+        r.method = "POST";
+        r.uri = "ipc://localhost/" + path;
+        r.headers = {{"Content-Type", "application/json"},
+                     {"Shell-Callback", "11"},
+                     {"Shell-Error", "12"},
+                     {"Shell-Invoke-Key", invoke_key.empty() ? key : invoke_key},
+                     {"Origin", origin}};
+        r.body.assign(body.begin(), body.end());
+        return r;
+    }
+
+    int run(std::function<void(BridgeRun&)> act, int expected_answers = -1) {
+        bool acted = false;
+        int idle_turns = 0;
+        fake->on_idle = [this, act, &acted, &idle_turns, expected_answers](FakePlatform& p) {
+            if (!acted) {
+                acted = true;
+                act(*this);
+                return;
+            }
+            std::size_t have = 0;
+            {
+                std::lock_guard lock(mutex);
+                have = responses.size();
+            }
+            const auto wanted = expected_answers < 0 ? awaited : expected_answers;
+            // Answers from the task pool arrive a little later; give them a few idle turns.
+            if (have < static_cast<std::size_t>(wanted) && ++idle_turns < 100) return;
+            p.request_exit(0);
+        };
+        auto code = shell::Shell::build_and_run(
+            std::move(settings), shell::testing::make_test_context(),
+            [this]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+                return std::make_unique<shell::testing::PlatformRef>(*fake);
+            },
+            shell::window::BuildKind::release);
+        return code.value_or(-1);
+    }
+
+    std::mutex mutex;
+    std::vector<SchemeResponse> responses;
+    int awaited = 0;
+};
+
+TEST(BridgeHost, SchemeCallsAreAnsweredByTheirFamilyOrRejectedWithTheirText) {
+    struct Case {
+        std::string path;
+        std::string body;
+        std::string origin;
+        std::string response;  // Shell-Response
+        std::string answer;    // the JSON body
+    };
+    const Case cases[] = {
+        {"plugin%3Awindow%7Ctitle", "{}", "https://app.example.com", "ok", "\"Test App\""},
+        {"plugin%3Awindow%7Ctitle", "{\"label\":\"main\"}", "https://app.example.com", "ok",
+         "\"Test App\""},
+        {"plugin%3Awindow%7Ctitle", "{\"label\":\"\"}", "https://app.example.com", "ok",
+         "\"Test App\""},
+        {"plugin%3Awindow%7Ctitle", "{\"label\":\"other\"}", "https://app.example.com", "error",
+         "\"window not found\""},
+        {"plugin%3Aapp%7Cversion", "{}", "https://app.example.com:443", "ok", "\"2.3.4\""},
+        {"plugin%3Awindow%7Ctitle", "{}", "http://app.example.com", "error",
+         "\"Command plugin:window|title not allowed by ACL\""},
+        {"plugin%3Awindow%7Cset_title", "{}", "https://app.example.com", "error",
+         "\"Command plugin:window|set_title not allowed by ACL\""},
+        {"plugin%3Atray%7Cnew", "{}", "https://app.example.com", "error",
+         "\"plugin tray not found\""},
+        {"my_command", "{}", "https://app.example.com", "error", "\"Command my_command not found\""},
+        {"plugin%3A__SHELL_CHANNEL__%7Cfetch", "{}", "https://elsewhere.example", "error",
+         "\"missing channel id header\""},
+    };
+    BridgeRun run;
+    EXPECT_EQ(run.run([&](BridgeRun& r) {
+        for (const auto& c : cases) r.request(r.call(c.path, c.body, "", c.origin));
+    }), 0);
+    // Answers from the task pool may come in any order; match them by body.
+    ASSERT_EQ(run.responses.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const bool found = std::ranges::any_of(run.responses, [&](const SchemeResponse& r) {
+            return r.status == 200 && header(r, "Shell-Response") == c.response &&
+                   text_of(r.body) == c.answer &&
+                   header(r, "Access-Control-Allow-Origin") == "*";
+        });
+        EXPECT_TRUE(found) << c.path << " " << c.body << " from " << c.origin << " -> "
+                           << c.answer;
+    }
+}
+
+TEST(BridgeHost, ABytesPayloadFailsACommandThatReadsArguments) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        auto request = r.call("plugin%3Awindow%7Ctitle", "\x01\x02");
+        request.headers[0].value = "application/octet-stream";
+        r.request(std::move(request));
+    });
+    ASSERT_EQ(run.responses.size(), 1u);
+    EXPECT_EQ(text_of(run.responses[0].body),
+              "\"invalid args `label` for command `title`: command title expected a value for "
+              "key label but the IPC call used a bytes payload\"");
+}
+
+TEST(BridgeHost, AWrongInvokeKeyIsDroppedWithOneLineThatShowsNoKey) {
+    BridgeRun run;
+    const std::string wrong = "AAAAAAAAAAAAAAAAAAAA";
+    testing::internal::CaptureStderr();
+    run.run([&](BridgeRun& r) { r.request(r.call("plugin%3Awindow%7Ctitle", "{}", wrong)); }, 0);
+    const auto err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.responses.empty());
+    EXPECT_EQ(std::ranges::count(err, '\n'), 1) << err;
+    EXPECT_EQ(err.find(wrong), std::string::npos);
+    EXPECT_EQ(err.find(run.key), std::string::npos);
+}
+
+TEST(BridgeHost, InternalToggleMaximizeRestoresAndMaximises) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        r.request(r.call("plugin%3Awindow%7Cinternal_toggle_maximize"));
+    });
+    ASSERT_EQ(run.responses.size(), 1u);
+    EXPECT_EQ(text_of(run.responses[0].body), "null");
+    EXPECT_TRUE(run.fake->windows.begin()->second.maximized);
+}
+
+TEST(BridgeHost, MessageChannelCallsAreAnsweredByACallbackScript) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        const auto message = nlohmann::json{
+            {"cmd", "plugin:app|version"},
+            {"callback", 21},
+            {"error", 22},
+            {"payload", nlohmann::json::object()},
+            {"options", {{"customProtocolIpcBlocked", true}}},
+            {"__SHELL_INVOKE_KEY__", r.key}};
+        r.webview().attributes.script_message(message.dump(), "https://app.example.com/page");
+        r.webview().attributes.script_message("not json", "https://app.example.com/page");
+    }, 0);
+    const auto& scripts = run.webview().evaluated;
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0].rfind("console.error(", 0), 0u) << scripts[0];
+    EXPECT_EQ(scripts[1], "window.__SHELL_INTERNALS__.runCallback(21, \"2.3.4\")");
+}
+
+TEST(BridgeHost, TheWebViewGetsItsScriptsAndSchemesInOrder) {
+    BridgeRun run;
+    run.run([](BridgeRun&) {}, 0);
+    const auto& attributes = run.webview().attributes;
+    ASSERT_EQ(attributes.schemes.size(), 2u);
+    EXPECT_EQ(attributes.schemes[0].scheme, "shell");
+    EXPECT_EQ(attributes.schemes[1].scheme, "ipc");
+    EXPECT_FALSE(attributes.scripts.empty());
+    for (const auto& script : attributes.scripts) EXPECT_TRUE(script.main_frame_only);
+    EXPECT_TRUE(attributes.script_message);
+}
+
+}  // namespace
