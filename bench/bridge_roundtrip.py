@@ -139,10 +139,11 @@ def measure_instructions(args, programs, display, server):
         for name in PROGRAMS:
             totals = {}
             for calls in (args.small, args.large):
+                timer = benchlib.Timer()
                 totals[calls] = callgrind_run(args, programs[name], name, route, calls,
                                               display, server, args.profile_dir)
-                print(f"{route:7s} {name:5s} {calls:5d} calls: {totals[calls]:,} Ir",
-                      file=sys.stderr)
+                print(f"{route:7s} {name:5s} {calls:5d} calls: {totals[calls]:,} Ir "
+                      f"({timer.seconds():.0f} s)", file=sys.stderr)
             results[name, route] = ((totals[args.large] - totals[args.small]) /
                                     (args.large - args.small))
 

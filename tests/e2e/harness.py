@@ -128,6 +128,9 @@ class PageServer:
         with open(os.path.join(PAGES, file_name), "rb") as f:
             self.route(path, f.read(), content_type=content_type, headers=headers)
 
+    def script(self, path, source):
+        self.route(path, source, "text/javascript; charset=utf-8")
+
     def redirect(self, path, location, status=302):
         self.route(path, b"", "text/plain", status, [("Location", location)])
 

@@ -2,8 +2,10 @@
 
 #include <unicode/uidna.h>
 
+#include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace shell::url_detail {
@@ -38,17 +40,23 @@ char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// True when UTS #46 would only lower-case `domain`: all ASCII and no label that Punycode
-// decoding could change.
-bool is_plain_ascii_domain(std::string_view domain) {
+// When UTS #46 would only lower-case `domain` (all ASCII, no label that Punycode decoding
+// could change), appends the lower-cased domain to `out` and returns true; otherwise leaves
+// `out` as it was and returns false.
+bool append_plain_ascii_domain(std::string_view domain, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + domain.size());
+    char* write = out.data() + start;
     bool label_start = true;
     for (std::size_t i = 0; i < domain.size(); ++i) {
         const char c = domain[i];
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-        if (label_start && i + 4 <= domain.size() && ascii_lower(c) == 'x' &&
-            ascii_lower(domain[i + 1]) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-') {
+        if (static_cast<unsigned char>(c) >= 0x80 ||
+            (label_start && i + 4 <= domain.size() && ascii_lower(c) == 'x' &&
+             ascii_lower(domain[i + 1]) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-')) {
+            out.resize(start);
             return false;
         }
+        write[i] = ascii_lower(c);
         label_start = c == '.';
     }
     return true;
@@ -121,41 +129,37 @@ const char* run_uts46(std::string_view domain, std::string& out) {
 
 }  // namespace
 
-bool is_forbidden_host_code_point(unsigned char c) {
-    switch (c) {
-        case 0x00:
-        case 0x09:
-        case 0x0A:
-        case 0x0D:
-        case ' ':
-        case '#':
-        case '/':
-        case ':':
-        case '<':
-        case '>':
-        case '?':
-        case '@':
-        case '[':
-        case '\\':
-        case ']':
-        case '^':
-        case '|':
-            return true;
-        default:
-            return false;
+namespace {
+
+constexpr std::uint8_t kForbiddenHost = 1, kForbiddenDomain = 2;
+
+constexpr std::array<std::uint8_t, 256> build_forbidden_table() {
+    std::array<std::uint8_t, 256> table{};
+    for (char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) {
+        table[static_cast<unsigned char>(c)] = kForbiddenHost | kForbiddenDomain;
     }
+    for (unsigned c = 0; c <= 0x1F; ++c) table[c] |= kForbiddenDomain;
+    table['%'] |= kForbiddenDomain;
+    table[0x7F] |= kForbiddenDomain;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kForbidden = build_forbidden_table();
+
+}  // namespace
+
+bool is_forbidden_host_code_point(unsigned char c) {
+    return (kForbidden[c] & kForbiddenHost) != 0;
 }
 
 bool is_forbidden_domain_code_point(unsigned char c) {
-    return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+    return (kForbidden[c] & kForbiddenDomain) != 0;
 }
 
 const char* domain_to_ascii(std::string_view domain, std::string& out) {
     const std::size_t start = out.size();
-    if (is_plain_ascii_domain(domain)) {
-        for (char c : domain) out.push_back(ascii_lower(c));
-    } else if (const char* failure = run_uts46(domain, out)) {
-        return failure;
+    if (!append_plain_ascii_domain(domain, out)) {
+        if (const char* failure = run_uts46(domain, out)) return failure;
     }
     if (out.size() == start) return "domain-to-ASCII";
     for (std::size_t i = start; i < out.size(); ++i) {

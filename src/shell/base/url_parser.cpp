@@ -201,9 +201,15 @@ bool is_tab_or_newline(char c) {
 std::string_view clean_input(std::string_view input, std::string& storage) {
     while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
     while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
-    bool has_tab_or_newline = false;
-    for (char c : input) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
-    if (!has_tab_or_newline && url_detail::is_valid_utf8(input)) return input;
+    // One branch-free pass decides whether anything needs a closer look.
+    bool has_tab_or_newline = false, has_non_ascii = false;
+    for (char c : input) {
+        has_tab_or_newline |= is_tab_or_newline(c);
+        has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (!has_tab_or_newline && (!has_non_ascii || url_detail::is_valid_utf8(input))) {
+        return input;
+    }
     std::string_view source = input;
     if (has_tab_or_newline) {
         storage.clear();

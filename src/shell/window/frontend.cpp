@@ -1,6 +1,9 @@
 #include "shell/window/frontend.hpp"
 
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "shell/window/text_decoding.hpp"
 

@@ -4,7 +4,7 @@
   function deepFreeze(object) {
     for (const name of Object.getOwnPropertyNames(object)) {
       const value = object[name]
-      if (typeof value === 'object') deepFreeze(value)
+      if (typeof value === 'object' && value !== null) deepFreeze(value)
     }
     return Object.freeze(object)
   }
