@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "context/context_builder.hpp"
-#include "context/identity.hpp"
 #include "shell/base/fatal_report.hpp"
 #include "shell/platform/gtk/gtk_platform.hpp"
 
@@ -31,11 +30,18 @@ StartupSeams default_seams() {
         .create_thread = &pthread_create,
         .build_context = &talvesco::context::inner,
         .make_platform =
-            [] {
-                return shell::platform::gtk::make_gtk_platform(shell::platform::gtk::GtkPlatformOptions{
-                    .application_name = std::string(talvesco::context::kProductName),
-                    .application_id = std::string(talvesco::context::kIdentifier),
-                });
+            [](const shell::ApplicationContext& context) {
+                using shell::platform::gtk::GtkPlatformOptions;
+                GtkPlatformOptions options{
+                    .application_name = context.settings.product_name.value_or(
+                        context.package_info.name),
+                    .application_id = context.settings.identifier,
+                };
+                if (const auto& icon = context.default_window_icon) {
+                    options.icon = shell::platform::gtk::IconImage{
+                        {icon->pixels.begin(), icon->pixels.end()}, icon->width, icon->height};
+                }
+                return shell::platform::gtk::make_gtk_platform(options);
             },
         .build_kind = kBuildKind,
     };

@@ -54,7 +54,8 @@ def main():
         print("SKIPPED: needs a development build")
         return 0
 
-    display = harness.Display(window_manager=getattr(scenario, "WINDOW_MANAGER", False))
+    display = harness.Display(window_manager=getattr(scenario, "WINDOW_MANAGER", False),
+                              size=getattr(scenario, "SCREEN", "1280x1024x24"))
     server = harness.PageServer()
     context = Context(args, display, server)
     try:

@@ -76,7 +76,7 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
     }
 
     // The native application object and its event loop.
-    auto created = make_platform();
+    auto created = make_platform(context_);
     if (!created) return std::unexpected(created.error());
     platform_ = std::move(*created);
 

@@ -26,7 +26,9 @@
 
 namespace shell {
 
-using PlatformFactory = std::function<Result<std::unique_ptr<platform::Platform>>()>;
+// Makes the native application object and its event loop, for the given context.
+using PlatformFactory =
+    std::function<Result<std::unique_ptr<platform::Platform>>(const ApplicationContext&)>;
 
 class BridgeHost;
 

@@ -3,6 +3,8 @@
 from harness import check, wait_until, window_geometry
 
 WINDOW_MANAGER = True
+# Wider than the window with its frame, so the window manager has no reason to shrink it.
+SCREEN = "1920x1200x24"
 
 
 def run(t):

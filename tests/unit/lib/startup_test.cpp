@@ -24,7 +24,7 @@ struct StartupRun {
 
     StartupRun() {
         seams.build_kind = shell::window::BuildKind::development;
-        seams.make_platform = [this]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+        seams.make_platform = [this](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
             platform->on_idle = [](FakePlatform& p) { p.click_close(*p.window_titled("TALVESCO")); };
             platform_made = true;
             return std::make_unique<shell::testing::PlatformRef>(*platform);
@@ -103,7 +103,7 @@ TEST(Startup, AFailingEntropySourceIsFatal) {
 
 TEST(Startup, AFailedBuildOfTheApplicationIsFatal) {
     StartupRun run;
-    run.seams.make_platform = []() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+    run.seams.make_platform = [](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
         return shell::fail("failed to initialise GTK: cannot open display");
     };
     testing::internal::CaptureStderr();
@@ -116,7 +116,7 @@ TEST(Startup, AFailedBuildOfTheApplicationIsFatal) {
 
 TEST(Startup, AFailedWindowIsFatalWithTheSetupMessage) {
     StartupRun run;
-    run.seams.make_platform = [&]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+    run.seams.make_platform = [&](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
         run.platform->fail_create_window = "no window today";
         return std::make_unique<shell::testing::PlatformRef>(*run.platform);
     };

@@ -88,7 +88,7 @@ public:
         };
         auto code = shell::Shell::build_and_run(
             std::move(settings), shell::testing::make_test_context(),
-            [this]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+            [this](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
                 return std::make_unique<shell::testing::PlatformRef>(*fake);
             },
             shell::window::BuildKind::release);

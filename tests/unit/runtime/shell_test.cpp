@@ -26,7 +26,7 @@ struct ShellRun {
     shell::Result<int> run(shell::window::BuildKind build = shell::window::BuildKind::release) {
         return shell::Shell::build_and_run(
             std::move(settings), make_test_context(),
-            [this]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+            [this](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
                 platform->on_idle = idle;
                 prepare(*platform);
                 return std::make_unique<shell::testing::PlatformRef>(*platform);
@@ -144,7 +144,7 @@ TEST(Shell, TheLoopRefusesToRunOffTheMainThread) {
     settings.use_default_menu = false;  // so that the loop is the first native call
     auto result = shell::Shell::build_and_run(
         std::move(settings), make_test_context(),
-        [&]() -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+        [&](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
             return std::unique_ptr<shell::platform::Platform>(std::move(fake));
         },
         shell::window::BuildKind::release);

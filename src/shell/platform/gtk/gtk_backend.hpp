@@ -60,6 +60,9 @@ struct WindowRecord {
     bool full_size_content_view = true;
     bool content_protected = false;
 
+    // False while create_window runs: the shell learns of the window when it returns, so the
+    // events GTK sends while showing it are only recorded, not reported.
+    bool reporting = false;
     bool fullscreen = false;  // from window-state-event
     std::optional<PhysicalSize> last_size;
     std::optional<PhysicalPosition> last_position;

@@ -85,7 +85,8 @@ void report_moved(WindowRecord& window) {
     PhysicalPosition position = frame_origin(window);
     if (window.last_position == position) return;
     window.last_position = position;
-    if (window.events.moved) call_guarded("moved", [&] { window.events.moved(position); });
+    if (window.reporting && window.events.moved)
+        call_guarded("moved", [&] { window.events.moved(position); });
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
@@ -100,13 +101,14 @@ void on_content_allocated(GtkWidget* content, GdkRectangle* allocation, gpointer
                       physical_length(allocation->height, scale)};
     if (window->last_size == size) return;
     window->last_size = size;
-    if (window->events.resized) call_guarded("resized", [&] { window->events.resized(size); });
+    if (window->reporting && window->events.resized)
+        call_guarded("resized", [&] { window->events.resized(size); });
 }
 
 void report_focus(WindowRecord& window, bool focused) {
     if (window.last_focus == focused) return;
     window.last_focus = focused;
-    if (window.events.focus_changed)
+    if (window.reporting && window.events.focus_changed)
         call_guarded("focus_changed", [&] { window.events.focus_changed(focused); });
 }
 
@@ -126,7 +128,7 @@ void on_scale_changed(GObject*, GParamSpec*, gpointer data) {
     if (scale == window->last_scale) return;
     window->last_scale = scale;
     PhysicalSize size = window->backend->content_size(*window);
-    if (window->events.scale_changed)
+    if (window->reporting && window->events.scale_changed)
         call_guarded("scale_changed", [&] { window->events.scale_changed(scale, size); });
 }
 
@@ -292,6 +294,7 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
         gtk_widget_show(widget);
         if (attributes.focus && attributes.focusable) gtk_window_present(native);
     }
+    window.reporting = true;
     return window.id;
 }
 
@@ -341,7 +344,7 @@ void GtkBackend::on_system_theme_changed() {
         WindowRecord* window = find_window(id);
         if (!window || window->last_theme == theme) continue;
         window->last_theme = theme;
-        if (window->events.theme_changed)
+        if (window->reporting && window->events.theme_changed)
             call_guarded("theme_changed", [&] { window->events.theme_changed(theme); });
     }
 }
