@@ -77,8 +77,8 @@ void BM_ParseMix(benchmark::State& state) {
     }
     const double urls = double(state.iterations()) * double(std::size(kMix));
     state.SetItemsProcessed(static_cast<std::int64_t>(urls));
-    state.counters["ns_per_url"] =
-        benchmark::Counter(urls * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_url"] =
+        benchmark::Counter(urls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_url"] = double(g_allocations - allocations_before) / urls;
 }
 BENCHMARK(BM_ParseMix);
@@ -100,8 +100,8 @@ void BM_ParseInternationalHost(benchmark::State& state) {
     }
     const double urls = double(state.iterations()) * double(std::size(inputs));
     state.SetItemsProcessed(static_cast<std::int64_t>(urls));
-    state.counters["ns_per_url"] =
-        benchmark::Counter(urls * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_url"] =
+        benchmark::Counter(urls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_url"] = double(g_allocations - allocations_before) / urls;
 }
 BENCHMARK(BM_ParseInternationalHost);

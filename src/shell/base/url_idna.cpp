@@ -80,6 +80,7 @@ bool punycode_labels_fail(const UIDNA* idna, std::string_view ascii) {
         begin = end + 1;
     }
     if (!any_ace_label) return false;
+    if (ascii.size() > INT32_MAX / 8) return true;
     thread_local std::string decoded;
     // A decoded code point takes at most four UTF-8 bytes and at least one Punycode byte.
     decoded.resize(ascii.size() * 4 + 16);
@@ -127,10 +128,6 @@ const char* run_uts46(std::string_view domain, std::string& out) {
     return "domain-to-ASCII";
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::uint8_t kForbiddenHost = 1, kForbiddenDomain = 2;
 
 constexpr std::array<std::uint8_t, 256> build_forbidden_table() {
@@ -163,9 +160,9 @@ const char* domain_to_ascii(std::string_view domain, std::string& out) {
     }
     if (out.size() == start) return "domain-to-ASCII";
     for (std::size_t i = start; i < out.size(); ++i) {
-        if (is_forbidden_domain_code_point(static_cast<unsigned char>(out[i]))) {
-            return "domain-invalid-code-point";
-        }
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (is_forbidden_domain_code_point(byte)) return "domain-invalid-code-point";
+        if (byte >= 0x80) return "domain-to-ASCII";
     }
     return nullptr;
 }

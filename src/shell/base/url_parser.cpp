@@ -1,7 +1,9 @@
 #include "shell/base/url_parser.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -55,6 +57,10 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool may_be_dot_segment(std::string_view s) {
+    return !s.empty() && s.size() <= 6 && (s[0] == '.' || s[0] == '%');
+}
+
 bool is_single_dot_segment(std::string_view s) {
     return s == "." || equals_ignoring_case(s, "%2e");
 }
@@ -63,6 +69,17 @@ bool is_double_dot_segment(std::string_view s) {
     return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
            equals_ignoring_case(s, "%2e%2e");
 }
+
+constexpr std::uint8_t kPathEnd = 1, kSpecialPathEnd = 2;
+
+constexpr std::array<std::uint8_t, 256> build_delimiters() {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'/', '?', '#'}) table[c] = kPathEnd | kSpecialPathEnd;
+    table['\\'] = kSpecialPathEnd;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kDelimiters = build_delimiters();
 
 enum class State {
     scheme_start,
@@ -196,20 +213,32 @@ bool is_tab_or_newline(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
+// Whether any byte is below 0x20 or above 0x7F, eight bytes at a time: typical addresses
+// have none, and then need neither tab removal nor UTF-8 checks.
+bool has_control_or_non_ascii(std::string_view input) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= input.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, input.data() + i, 8);
+        if (((word - kOnes * 0x20) | word) & kHigh) return true;
+    }
+    for (; i < input.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(input[i]);
+        if (byte < 0x20 || byte >= 0x80) return true;
+    }
+    return false;
+}
+
 // Trims C0 controls and spaces from both ends, drops tabs and newlines and replaces invalid
 // UTF-8; copies only when something must change.
 std::string_view clean_input(std::string_view input, std::string& storage) {
     while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
     while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
-    // One branch-free pass decides whether anything needs a closer look.
-    bool has_tab_or_newline = false, has_non_ascii = false;
-    for (char c : input) {
-        has_tab_or_newline |= is_tab_or_newline(c);
-        has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
-    }
-    if (!has_tab_or_newline && (!has_non_ascii || url_detail::is_valid_utf8(input))) {
-        return input;
-    }
+    if (!has_control_or_non_ascii(input)) return input;
+    bool has_tab_or_newline = false;
+    for (char c : input) has_tab_or_newline |= is_tab_or_newline(c);
+    if (!has_tab_or_newline && url_detail::is_valid_utf8(input)) return input;
     std::string_view source = input;
     if (has_tab_or_newline) {
         storage.clear();
@@ -257,6 +286,17 @@ private:
     std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(in_.size()); }
     std::string_view remaining_from(std::ptrdiff_t i) const {
         return i >= size() ? std::string_view{} : in_.substr(static_cast<std::size_t>(i));
+    }
+    // Index of the first path delimiter ("/", "?", "#", and "\\" for special URLs) at or
+    // after `i`, or the input's size.
+    std::ptrdiff_t find_path_end(std::ptrdiff_t i) const {
+        const std::uint8_t mask = url_.special() ? kSpecialPathEnd : kPathEnd;
+        while (i < size() && (kDelimiters[static_cast<unsigned char>(in_[i])] & mask) == 0) ++i;
+        return i;
+    }
+    std::ptrdiff_t find_either(std::ptrdiff_t i, char a, char b) const {
+        while (i < size() && in_[i] != a && in_[i] != b) ++i;
+        return i;
     }
     bool is_path_end(int c) const {
         return c == kEof || c == '/' || c == '?' || c == '#' || (url_.special() && c == '\\');
@@ -308,11 +348,12 @@ private:
     void close_segment(bool slash) {
         segment_open_ = false;
         const std::string_view segment = std::string_view(url_.path).substr(segment_begin_ + 1);
-        if (is_double_dot_segment(segment)) {
+        const bool dots = may_be_dot_segment(segment);
+        if (dots && is_double_dot_segment(segment)) {
             url_.path.resize(segment_begin_);
             url_.shorten_path();
             if (!slash) url_.append_segment("");
-        } else if (is_single_dot_segment(segment)) {
+        } else if (dots && is_single_dot_segment(segment)) {
             url_.path.resize(segment_begin_);
             if (!slash) url_.append_segment("");
         } else {
@@ -486,8 +527,7 @@ const char* Machine::run() {
             case State::authority: {
                 // The whole authority at once: credentials up to the last "@", then the host
                 // up to a ":" outside brackets, then the port.
-                std::ptrdiff_t end = p_;
-                while (!is_path_end(at(end))) ++end;
+                const std::ptrdiff_t end = find_path_end(p_);
                 std::ptrdiff_t host_begin = p_;
                 for (std::ptrdiff_t i = end - 1; i >= p_; --i) {
                     if (in_[i] != '@') continue;
@@ -626,8 +666,7 @@ const char* Machine::run() {
                     if (c == '#') start_fragment();
                 } else {
                     // Take the whole run up to the next delimiter at once.
-                    std::ptrdiff_t end = p_ + 1;
-                    while (!is_path_end(at(end))) ++end;
+                    const std::ptrdiff_t end = find_path_end(p_ + 1);
                     percent_encode_append(url_.path, slice(p_, end), PercentEncodeSet::path);
                     p_ = end - 1;
                 }
@@ -640,8 +679,7 @@ const char* Machine::run() {
                     if (c == '?') start_query();
                     if (c == '#') start_fragment();
                 } else {
-                    std::ptrdiff_t end = p_ + 1;
-                    while (end < size() && in_[end] != '?' && in_[end] != '#') ++end;
+                    const std::ptrdiff_t end = find_either(p_ + 1, '?', '#');
                     percent_encode_append(
                         url_.path, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
                         PercentEncodeSet::c0_control);
@@ -653,8 +691,7 @@ const char* Machine::run() {
                 if (c == '#') {
                     start_fragment();
                 } else if (c != kEof) {
-                    std::ptrdiff_t end = p_ + 1;
-                    while (end < size() && in_[end] != '#') ++end;
+                    const std::ptrdiff_t end = find_either(p_ + 1, '#', '#');
                     percent_encode_append(
                         url_.query, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
                         url_.special() ? PercentEncodeSet::special_query : PercentEncodeSet::query);
@@ -689,12 +726,15 @@ Result<Url> UrlParser::parse(std::string_view input, const Url* base) {
     // A path that starts with an empty segment would read as a host: "/." keeps it a path.
     const bool needs_dot = !has_host && !r.opaque_path && r.path_segments > 1 && r.path[1] == '/';
 
-    Url url;
-    std::string& out = url.href_;
-    out.reserve(
+    const std::size_t capacity =
         r.scheme.size() + 1 +
         (has_host ? 2 + r.username.size() + 1 + r.password.size() + 1 + r.host.size() + 6 : 0) +
-        (needs_dot ? 2 : 0) + r.path.size() + 1 + r.query.size() + 1 + r.fragment.size());
+        (needs_dot ? 2 : 0) + r.path.size() + 1 + r.query.size() + 1 + r.fragment.size();
+    if (capacity > std::numeric_limits<std::uint32_t>::max()) return fail("input-too-long");
+
+    Url url;
+    std::string& out = url.href_;
+    out.reserve(capacity);
     auto mark = [&out] { return static_cast<std::uint32_t>(out.size()); };
     out.append(r.scheme);
     url.scheme_end_ = mark();

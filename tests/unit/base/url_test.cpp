@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/base/url_percent_encoding.hpp"
@@ -277,6 +280,32 @@ TEST(UrlBadInput, LargeAndRandomInputsEndInAResult) {
         expect_stable(Url::parse("https://" + input));
         expect_stable(Url::parse(input, &base));
     }
+}
+
+// Parsing keeps per-thread buffers; threads parsing at once must not see each other's.
+TEST(UrlParse, ConcurrentParsesAreIndependent) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"https://app.example/a/../b?q#f", "https://app.example/b?q#f"},
+        {"http://[::ffff:1.2.3.4]:81/x y", "http://[::ffff:102:304]:81/x%20y"},
+        {"file:///C|/dir/./file", "file:///C:/dir/file"},
+        {"foo://user:pw@h\xC3\xA9/p", "foo://user:pw@h%C3%A9/p"},
+        {"https://b\xC3\xBC"
+         "cher.example/",
+         "https://xn--bcher-kva.example/"},
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&cases, &mismatches, t] {
+            for (int round = 0; round < 2000; ++round) {
+                const auto& [input, href] = cases[(round + t) % cases.size()];
+                const auto url = Url::parse(input);
+                if (!url || url->href() != href) ++mismatches;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(UrlPercentEncoding, DecodesOnlyCompleteEscapes) {
