@@ -21,16 +21,6 @@ int hex_value(char c) {
     return -1;
 }
 
-void append_decimal(std::string& out, std::uint32_t value) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) out.push_back(digits[--count]);
-}
-
 // Any value above this fails the IPv4 range checks, so parsing saturates here instead of
 // overflowing on long digit strings.
 constexpr std::uint64_t kIpv4Saturated = std::uint64_t{1} << 40;
@@ -284,6 +274,16 @@ HostParse parse_host(std::string_view input, bool is_opaque, std::string& out) {
         return {HostKind::ipv4, nullptr};
     }
     return {HostKind::domain, nullptr};
+}
+
+void append_decimal(std::string& out, std::uint32_t value) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) out.push_back(digits[--count]);
 }
 
 }  // namespace shell::url_detail

@@ -3,6 +3,7 @@
 // The URL standard's host parser: domains (through domain to ASCII), IPv4 in all its forms,
 // IPv6 and opaque hosts.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,8 @@ struct HostParse {
 // `is_opaque` (non-special schemes) a host that is not an IPv6 address is opaque; an empty
 // opaque host has the kind `empty`.
 HostParse parse_host(std::string_view input, bool is_opaque, std::string& out);
+
+// Appends `value` in decimal, without allocating.
+void append_decimal(std::string& out, std::uint32_t value);
 
 }  // namespace shell::url_detail

@@ -256,16 +256,6 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
     return storage;
 }
 
-void append_decimal(std::string& out, unsigned value) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) out.push_back(digits[--count]);
-}
-
 class Machine {
 public:
     Machine(std::string_view input, const Url* base, Scratch& s)
@@ -756,7 +746,7 @@ Result<Url> UrlParser::parse(std::string_view input, const Url* base) {
         url.host_end_ = mark();
         if (r.port) {
             out.push_back(':');
-            append_decimal(out, *r.port);
+            url_detail::append_decimal(out, *r.port);
         }
     } else {
         url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ =
