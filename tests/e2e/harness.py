@@ -48,14 +48,17 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def _send(self, status, body, content_type="text/html; charset=utf-8", headers=()):
         data = body if isinstance(body, bytes) else body.encode()
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        for name, value in headers:
-            self.send_header(name, value)
-        self.end_headers()
-        self.wfile.write(data)
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(data)))
+            self.send_header("Cache-Control", "no-store")
+            for name, value in headers:
+                self.send_header(name, value)
+            self.end_headers()
+            self.wfile.write(data)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the web view dropped the request (a cancelled download, a navigation)
 
     def _record(self):
         # Which documents and files the program asked for, and from which host name.
@@ -144,6 +147,14 @@ class PageServer:
         except queue.Empty:
             raise Failure(f"no page report within {timeout}s")
 
+    def drain(self):
+        """Drops every report received so far."""
+        while True:
+            try:
+                self.reports.get_nowait()
+            except queue.Empty:
+                return
+
     def report_with(self, key, timeout=20):
         """The next report that has `key`; earlier reports without it are dropped."""
         deadline = time.monotonic() + timeout
@@ -179,6 +190,9 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # Xvfb names its display before it accepts clients; wait until it answers.
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True)
+                   .returncode == 0, 10, "the virtual display")
         self.wm = None
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -312,9 +326,19 @@ def normal_hints(display, window):
 
 
 def visible_windows(display):
-    """Ids of all viewable windows that carry a name (the program's top-level windows)."""
-    out = display.run("xdotool", "search", "--onlyvisible", "--name", "").stdout.split()
-    return sorted(int(w) for w in out)
+    """Ids of the viewable top-level windows (direct children of the root that take input and
+    output and are bigger than one pixel): where a second window of the program would show."""
+    out = display.run("xwininfo", "-root", "-children").stdout
+    found = []
+    for line in out.splitlines():
+        match = re.match(r"\s+(0x[0-9a-f]+) ", line)
+        if not match:
+            continue
+        info = display.run("xwininfo", "-id", match.group(1)).stdout
+        if ("Map State: IsViewable" in info and "Class: InputOutput" in info and
+                not re.search(r"Width: 1\n", info)):
+            found.append(int(match.group(1), 16))
+    return sorted(found)
 
 
 def page_point(display, window, inner_height, x, y):
@@ -337,3 +361,20 @@ def click_page(display, window, inner_height, x, y):
 Z85_ALPHABET = ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                 ".-:+=^!/*?&<>()[]{}@%$#")
 Z85_RUN_20 = re.compile("[" + re.escape(Z85_ALPHABET) + "]{20}")
+
+
+def serve_bridge_calls(server, path, calls, raw_requests=(), next_step=None, headers=()):
+    """Serves pages/bridge_calls.html at `path`, running `calls` ((command, payload or None)
+    pairs; "print" for window.print()) and then `raw_requests`; the page reports {"calls": ...}
+    and then goes to `next_step` (an address, "reload", or a JavaScript expression given as
+    {"expression": text})."""
+    server.page("/probe.js", "probe.js", content_type="text/javascript")
+    server.page(path, "bridge_calls.html", headers=headers)
+    if isinstance(next_step, dict):
+        next_text = next_step["expression"]
+    else:
+        next_text = json.dumps(next_step)
+    source = ("window.CALLS = " + json.dumps([[c] if p is None else [c, p] for c, p in calls]) +
+              ";\nwindow.RAW_REQUESTS = " + json.dumps(list(raw_requests)) +
+              ";\nwindow.NEXT = " + next_text + ";\n")
+    server.script("/calls" + ("/index" if path in ("/", "/index.html") else path) + ".js", source)

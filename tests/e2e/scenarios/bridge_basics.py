@@ -2,9 +2,7 @@
 reject with the texts of the access check and the families, window.print() is refused, and the
 bridge scheme answers hand-made requests by method and content type."""
 
-import json
-
-from harness import check
+from harness import check, serve_bridge_calls
 
 ACL = "Command {} not allowed by ACL"
 
@@ -41,12 +39,8 @@ RAW = [
 
 
 def run(t):
-    t.server.page("/probe.js", "probe.js", content_type="text/javascript")
-    t.server.page("/index.html", "bridge_calls.html")
-    t.server.script("/calls.js",
-                    "window.CALLS = " + json.dumps([[c, p] if p is not None else [c]
-                                                    for c, p, _, _ in CALLS]) + ";\n" +
-                    "window.RAW_REQUESTS = " + json.dumps([r for r, _, _ in RAW]) + ";\n")
+    serve_bridge_calls(t.server, "/index.html", [(c, p) for c, p, _, _ in CALLS],
+                       raw_requests=[r for r, _, _ in RAW])
     app = t.start_app()
     window = app.window("TALVESCO")
     report = t.server.report_with("calls")["calls"]

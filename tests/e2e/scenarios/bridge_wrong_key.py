@@ -1,0 +1,37 @@
+"""Calls with a wrong invoke key are dropped: a bridge-scheme request with a forged
+Shell-Invoke-Key stays pending, and forged message-channel texts (through window.ipc and
+straight to the web view's message handler) reach no callback. Each leaves exactly one line on
+standard error, which shows neither the received nor the real key; the bridge keeps working."""
+
+from harness import Z85_RUN_20, check
+
+FORGED = ["AAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBB"]
+KEY_LINE = r"(?i)invoke.key"
+
+
+def run(t):
+    t.server.page("/probe.js", "probe.js", content_type="text/javascript")
+    t.server.page("/index.html", "bridge_wrong_key.html")
+    app = t.start_app()
+    app.window("TALVESCO")
+    out = t.server.report_with("wrongKey", timeout=30)["wrongKey"]
+
+    check(out["before"] == {"state": "resolved", "value": "TALVESCO"},
+          f"the bridge did not work before the forged calls: {out['before']}")
+    check(out["scheme"] == {"state": "pending"},
+          f"the scheme request with a wrong key was answered: {out['scheme']}")
+    check(out["channel"] == [], f"the forged window.ipc message was answered: {out['channel']}")
+    check(out["direct"] == [],
+          f"the forged message to the message handler was answered: {out['direct']}")
+    check(out["after"] == {"state": "resolved", "value": "TALVESCO"},
+          f"the bridge stopped working after the forged calls: {out['after']}")
+
+    lines = app.wait_stderr(KEY_LINE, timeout=10, count=3)
+    check(len(lines) == 3,
+          f"{len(lines)} standard-error lines about the invoke key for 3 forged calls: {lines}")
+    for line in lines:
+        check(not Z85_RUN_20.search(line),
+              f"the wrong-key line holds a 20-character run of the key alphabet: {line!r}")
+    err = app.stderr()
+    for forged in FORGED:
+        check(forged not in err, f"standard error shows the received key {forged}")
