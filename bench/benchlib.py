@@ -56,6 +56,62 @@ def proc_status(pid, key):
     return None
 
 
+def _stat_fields(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        text = f.read()
+    # The command name may hold spaces; the fields after it are plain.
+    return text[text.rindex(")") + 2:].split()
+
+
+def _roles(pid):
+    """The UI process and its WebKit helpers (found as its children) by role."""
+    roles = {"ui": pid}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = _stat_fields(entry)
+            if int(fields[1]) != pid:  # ppid
+                continue
+            with open(f"/proc/{entry}/comm") as f:
+                comm = f.read().strip()
+        except (OSError, ValueError):
+            continue
+        if comm.startswith("WebKitWebProces"):
+            roles["web"] = int(entry)
+        elif comm.startswith("WebKitNetworkPr"):
+            roles["network"] = int(entry)
+    return roles
+
+
+def process_cpu(pid):
+    """CPU seconds (user + system) of the UI process and its WebKit helpers, by role:
+    {"ui": s, "web": s, "network": s}."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    roles = _roles(pid)
+    times = {}
+    for role, role_pid in roles.items():
+        try:
+            fields = _stat_fields(role_pid)
+            times[role] = (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+        except (OSError, ValueError, IndexError):
+            pass
+    return times
+
+
+def helper_start_offsets(pid):
+    """When the WebKit helpers started, in seconds after the UI process (clock-tick
+    resolution, 10 ms): {"web": s, "network": s}."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    starts = {}
+    for role, role_pid in _roles(pid).items():
+        try:
+            starts[role] = int(_stat_fields(role_pid)[19]) / ticks  # starttime
+        except (OSError, ValueError, IndexError):
+            pass
+    return {role: t - starts["ui"] for role, t in starts.items() if role != "ui" and "ui" in starts}
+
+
 def end(app, grace=0.0):
     """Ends a run: SIGTERM first when the program must get to write something (callgrind
     writes its profile on the way out), then the harness's own close (kill, remove home)."""

@@ -16,13 +16,16 @@ Two measurements (--measure):
                 batches of all runs.
   instructions  instructions per call of the UI process under callgrind
                 (--trace-children=no: the web and network processes run natively). Each
-                program runs twice, with a warm-up and then --small or --large calls; the
-                difference in instructions over the difference in calls cancels start-up.
+                program runs --repeat times with a warm-up and then --small calls, and as
+                often with --large calls; the difference in instructions over the difference
+                in calls cancels start-up.
 
-Run it under the build lock, alone on the machine, one measurement per lock hold:
+Run it under the build lock, alone on the machine, one measurement (and for instructions one
+route, ~4 minutes) per lock hold:
 
     flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure wall
-    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions
+    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions --routes scheme
+    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions --routes channel
 """
 
 import argparse
@@ -48,7 +51,7 @@ def serve(server, program_name, route, config):
                  content_type="text/javascript; charset=utf-8")
 
 
-def checked(result, route, calls, batches, stderr):
+def checked(result, route, batches, stderr):
     """The page's report, with every sign that the run measured something else refused."""
     name = result.get("target")
     if "error" in result:
@@ -67,12 +70,34 @@ def checked(result, route, calls, batches, stderr):
     return result
 
 
+def next_report_with(server, keys, timeout):
+    """The next report holding one of `keys`; others are dropped."""
+    timer = benchlib.Timer()
+    while True:
+        left = timeout - timer.seconds()
+        if left <= 0:
+            raise harness.Failure(f"no page report with one of {keys} within {timeout}s")
+        report = server.next_report(left)
+        if isinstance(report, dict) and any(key in report for key in keys):
+            return report
+
+
 def run_page(program, display, server, timeout, grace=0.0):
+    """Runs one page; returns its report, the program's standard error, and the CPU seconds
+    each process spent between the end of the warm-up and the final report."""
     benchlib.drain(server)
     app = harness.App(program, display)
     try:
-        report = server.report_with("roundtrip", timeout)["roundtrip"]
-        return report, app.stderr()
+        before = None
+        report = next_report_with(server, ("warmed", "roundtrip"), timeout)
+        if "warmed" in report:
+            before = benchlib.process_cpu(app.process.pid)
+            report = next_report_with(server, ("roundtrip",), timeout)
+        cpu = {}
+        if before is not None:
+            after = benchlib.process_cpu(app.process.pid)
+            cpu = {role: after[role] - before[role] for role in before if role in after}
+        return report["roundtrip"], app.stderr(), cpu
     finally:
         benchlib.end(app, grace)
 
@@ -84,12 +109,17 @@ def measure_wall(args, programs, display, server):
               "chunk": args.chunk}
     rates = {(p, r): [] for p in PROGRAMS for r in ROUTES}
     latencies = {(p, r): [] for p in PROGRAMS for r in ROUTES}
+    cpu_per_call = {(p, r): {"ui": [], "web": [], "network": []}
+                    for p in PROGRAMS for r in ROUTES}
     for run in range(1, args.runs + 1):
         for route in args.routes:
             for name in PROGRAMS:
                 serve(server, name, route, config)
-                report, stderr = run_page(programs[name], display, server, args.timeout)
-                checked(report, route, args.calls, args.batches, stderr)
+                report, stderr, cpu = run_page(programs[name], display, server, args.timeout)
+                checked(report, route, args.batches, stderr)
+                for role, seconds in cpu.items():
+                    cpu_per_call[name, route][role].append(
+                        seconds * 1000 / (args.calls * args.batches))
                 for b in report["batches"]:
                     rates[name, route].append(args.calls / (b["totalMs"] / 1000))
                     per_call = [ms / args.chunk for ms in b["chunkMs"]]
@@ -111,22 +141,31 @@ def measure_wall(args, programs, display, server):
                      f"{f_lat:.3f}", f"{s_lat:.3f}", "met" if ratio >= 0.9 else "missed"])
     print(benchlib.table(["route", "floor calls/s", "shell calls/s", "shell/floor",
                           "floor ms/call", "shell ms/call", "target >= 0.9"], rows))
+    print("CPU per call (ms; median of runs; from /proc, whole batches)")
+    rows = []
+    for route in args.routes:
+        for name in PROGRAMS:
+            c = cpu_per_call[name, route]
+            rows.append([f"{route} {name}"] + [f"{benchlib.median(c[role]):.3f}"
+                                               for role in ("ui", "web", "network")])
+    print(benchlib.table(["route program", "UI process", "web process", "network process"],
+                         rows))
 
 
 # --- instructions --------------------------------------------------------------------------
 
-def callgrind_run(args, program, name, route, calls, display, server, out_dir):
-    out = os.path.join(out_dir, f"callgrind.{name}-{route}-{calls}.out")
+def callgrind_run(args, program, name, route, calls, repeat, display, server, out_dir):
+    out = os.path.join(out_dir, f"callgrind.{name}-{route}-{calls}-{repeat}.out")
     if os.path.exists(out):
         os.unlink(out)
     wrapper = benchlib.Wrapper(["valgrind", "--tool=callgrind", "--trace-children=no",
                                 f"--callgrind-out-file={out}"], program)
     try:
         serve(server, name, route,
-              {"warm": args.warm, "calls": calls, "batches": 1, "chunk": 0})
-        report, stderr = run_page(wrapper.path, display, server, args.callgrind_timeout,
-                                  grace=args.callgrind_timeout)
-        checked(report, route, calls, 1, stderr)
+              {"warm": args.warm_instructions, "calls": calls, "batches": 1, "chunk": 0})
+        report, stderr, _ = run_page(wrapper.path, display, server, args.callgrind_timeout,
+                                     grace=args.callgrind_timeout)
+        checked(report, route, 1, stderr)
     finally:
         wrapper.remove()
     return benchlib.callgrind_total(out)
@@ -136,28 +175,39 @@ def measure_instructions(args, programs, display, server):
     os.makedirs(args.profile_dir, exist_ok=True)
     results = {}
     for route in args.routes:
-        for name in PROGRAMS:
-            totals = {}
+        totals = {(name, calls): [] for name in PROGRAMS for calls in (args.small, args.large)}
+        # Interleaved like the wall-time runs, so a disturbance hits both programs alike.
+        for repeat in range(1, args.repeat + 1):
             for calls in (args.small, args.large):
-                timer = benchlib.Timer()
-                totals[calls] = callgrind_run(args, programs[name], name, route, calls,
-                                              display, server, args.profile_dir)
-                print(f"{route:7s} {name:5s} {calls:5d} calls: {totals[calls]:,} Ir "
-                      f"({timer.seconds():.0f} s)", file=sys.stderr)
-            results[name, route] = ((totals[args.large] - totals[args.small]) /
-                                    (args.large - args.small))
+                for name in PROGRAMS:
+                    timer = benchlib.Timer()
+                    total = callgrind_run(args, programs[name], name, route, calls, repeat,
+                                          display, server, args.profile_dir)
+                    totals[name, calls].append(total)
+                    print(f"{route:7s} {name:5s} {calls:5d} calls: {total:,} Ir "
+                          f"({timer.seconds():.0f} s)", file=sys.stderr)
+        for name in PROGRAMS:
+            small = benchlib.median(totals[name, args.small])
+            large = benchlib.median(totals[name, args.large])
+            spread = max(max(v) - min(v) for v in
+                         (totals[name, args.small], totals[name, args.large]))
+            results[name, route] = ((large - small) / (args.large - args.small),
+                                    spread / (args.large - args.small))
 
-    print(f"round trips, UI-process instructions per call (callgrind; ({args.large} - "
-          f"{args.small} calls) after {args.warm} warm-up calls)")
+    print(f"round trips, UI-process instructions per call (callgrind; median totals of "
+          f"{args.repeat} run(s) with {args.large} and with {args.small} calls after "
+          f"{args.warm_instructions} warm-up calls; difference / {args.large - args.small})")
     rows = []
     for route in args.routes:
-        f_ir, s_ir = results["floor", route], results["shell", route]
+        (f_ir, f_noise), (s_ir, s_noise) = results["floor", route], results["shell", route]
         ratio = s_ir / f_ir
         rows.append([route, f"{f_ir:,.0f}", f"{s_ir:,.0f}", f"{ratio:.2f}",
-                     "met" if ratio <= 1.15 else "missed"])
+                     "met" if ratio <= 1.15 else "missed",
+                     f"{f_noise:,.0f} / {s_noise:,.0f}" if args.repeat > 1 else "-"])
     print(benchlib.table(["route", "floor Ir/call", "shell Ir/call", "shell/floor",
-                          "target <= 1.15"], rows))
-    print(f"profiles: {args.profile_dir}/callgrind.<program>-<route>-<calls>.out")
+                          "target <= 1.15", "spread per call floor / shell"], rows))
+    print(f"profiles: {args.profile_dir}/callgrind.<program>-<route>-<calls>-<repeat>.out "
+          f"(see bench/callgrind_diff.py)")
 
 
 def main():
@@ -167,13 +217,17 @@ def main():
     parser.add_argument("--routes", nargs="+", choices=ROUTES, default=list(ROUTES))
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
-    parser.add_argument("--warm", type=int, default=200, help="warm-up calls per run")
+    parser.add_argument("--warm", type=int, default=1000, help="warm-up calls per run (wall)")
     parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
     parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
-    parser.add_argument("--runs", type=int, default=5, help="interleaved runs (wall)")
+    parser.add_argument("--runs", type=int, default=8, help="interleaved runs (wall)")
     parser.add_argument("--chunk", type=int, default=100, help="calls per timed chunk (wall)")
+    parser.add_argument("--warm-instructions", type=int, default=200,
+                        help="warm-up calls per run (instructions)")
     parser.add_argument("--small", type=int, default=200, help="smaller batch (instructions)")
     parser.add_argument("--large", type=int, default=1200, help="larger batch (instructions)")
+    parser.add_argument("--repeat", type=int, default=2,
+                        help="runs per program and batch size (instructions)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds per run (wall)")
     parser.add_argument("--callgrind-timeout", type=float, default=300,
                         help="seconds per run under callgrind")

@@ -10,6 +10,7 @@ gives medians and the ratio. Run it under the build lock, alone on the machine:
 """
 
 import argparse
+import os
 import sys
 
 import benchlib
@@ -18,7 +19,9 @@ from benchlib import harness
 MB = 1024 * 1024
 
 
-def run_once(program, display, server, timeout):
+def run_once(program, display, server, timeout, grace=0.0):
+    """Seconds from exec to the page's report, the UI process's VmHWM, and the CPU seconds
+    each process had used by then."""
     benchlib.drain(server)
     timer = benchlib.Timer()
     app = harness.App(program, display)
@@ -26,11 +29,28 @@ def run_once(program, display, server, timeout):
         server.report_with("loaded", timeout)
         seconds = timer.seconds()
         peak = benchlib.proc_status(app.process.pid, "VmHWM")
+        cpu = benchlib.process_cpu(app.process.pid)
+        cpu["web_start"] = benchlib.helper_start_offsets(app.process.pid).get("web", float("nan"))
         if peak is None:
             raise harness.Failure(f"{program} ended before its memory was read: {app.stderr()}")
-        return seconds, peak
+        return seconds, peak, cpu
     finally:
-        benchlib.end(app)
+        benchlib.end(app, grace)
+
+
+def profile(args, programs, display, server):
+    """One start-up of each program with its UI process under callgrind, kept for
+    callgrind_annotate: where the instructions before the page's load go."""
+    os.makedirs(args.profile_dir, exist_ok=True)
+    for name, program in programs.items():
+        out = os.path.join(args.profile_dir, f"callgrind.startup-{name}.out")
+        wrapper = benchlib.Wrapper(["valgrind", "--tool=callgrind", "--trace-children=no",
+                                    f"--callgrind-out-file={out}"], program)
+        try:
+            run_once(wrapper.path, display, server, 300, grace=300)
+        finally:
+            wrapper.remove()
+        print(f"{name}: {benchlib.callgrind_total(out):,} Ir up to the page's load -> {out}")
 
 
 def main():
@@ -40,24 +60,36 @@ def main():
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
     parser.add_argument("--timeout", type=float, default=60, help="seconds per page load")
+    parser.add_argument("--profile", action="store_true",
+                        help="instead: one start-up of each under callgrind (UI process)")
+    parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind")
     args = parser.parse_args()
     benchlib.check_programs(args.shell, args.floor)
 
     programs = {"floor": args.floor, "shell": args.shell}
-    samples = {name: {"seconds": [], "peak": []} for name in programs}
+    samples = {name: {"seconds": [], "peak": [], "ui_cpu": [], "web_cpu": [], "web_start": []}
+               for name in programs}
     display = harness.Display()
     server = harness.PageServer()
     server.route("/", benchlib.read_page("startup.html"))
     try:
+        if args.profile:
+            profile(args, programs, display, server)
+            return 0
         for pair in range(args.pairs + 1):
             for name, program in programs.items():
-                seconds, peak = run_once(program, display, server, args.timeout)
+                seconds, peak, cpu = run_once(program, display, server, args.timeout)
                 if pair == 0:
                     continue  # warm-up: caches, first Xvfb clients
                 samples[name]["seconds"].append(seconds)
                 samples[name]["peak"].append(peak)
+                samples[name]["ui_cpu"].append(cpu.get("ui", float("nan")))
+                samples[name]["web_cpu"].append(cpu.get("web", float("nan")))
+                samples[name]["web_start"].append(cpu["web_start"])
                 print(f"pair {pair:2d} {name:5s} {seconds * 1000:7.0f} ms  "
-                      f"VmHWM {peak / MB:6.1f} MB", file=sys.stderr)
+                      f"VmHWM {peak / MB:6.1f} MB  CPU UI {cpu.get('ui', 0) * 1000:4.0f} ms "
+                      f"web {cpu.get('web', 0) * 1000:4.0f} ms  web process started at "
+                      f"{cpu['web_start'] * 1000:4.0f} ms", file=sys.stderr)
     except harness.Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
@@ -73,9 +105,12 @@ def main():
         rows.append([name, f"{med[name]['seconds'] * 1000:.0f}",
                      f"{min(s['seconds']) * 1000:.0f}-{max(s['seconds']) * 1000:.0f}",
                      f"{med[name]['peak'] / MB:.1f}",
-                     f"{min(s['peak']) / MB:.1f}-{max(s['peak']) / MB:.1f}"])
+                     f"{min(s['peak']) / MB:.1f}-{max(s['peak']) / MB:.1f}",
+                     f"{med[name]['ui_cpu'] * 1000:.0f}", f"{med[name]['web_cpu'] * 1000:.0f}",
+                     f"{med[name]['web_start'] * 1000:.0f}"])
     print(f"start-up, {args.pairs} interleaved pairs, medians")
-    print(benchlib.table(["program", "exec->load ms", "range", "VmHWM MB", "range"], rows))
+    print(benchlib.table(["program", "exec->load ms", "range", "VmHWM MB", "range",
+                          "UI CPU ms", "web CPU ms", "web process at ms"], rows))
     ratio = med["shell"]["seconds"] / med["floor"]["seconds"]
     extra = (med["shell"]["peak"] - med["floor"]["peak"]) / MB
     print(f"time ratio shell/floor: {ratio:.3f} (target <= 1.05: "

@@ -71,7 +71,11 @@ async function main() {
         out.first = await call();
         await batch(call, cfg.warm, 0);
         out.violationsAfterWarmUp = violations;
-        for (let b = 0; b < cfg.batches; b++) out.batches.push(await batch(call, cfg.calls, cfg.chunk));
+        // The harness reads the processes' CPU times here and at the final report.
+        await report({ warmed: true });
+        for (let b = 0; b < cfg.batches; b++) {
+            out.batches.push(await batch(call, cfg.calls, cfg.chunk));
+        }
     } catch (e) {
         out.error = String(e && e.stack || e);
     }

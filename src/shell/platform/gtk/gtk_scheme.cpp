@@ -1,6 +1,7 @@
 // URL schemes of the shell's own ("ipc", its own document scheme, ...): registration with
 // WebKit, turning WebKit's requests into SchemeRequests, and the one-shot responders.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ bool valid_scheme_name(const std::string& scheme) {
 
 std::vector<std::uint8_t> read_all(GInputStream* stream) {
     std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> buffer(64 * 1024);
+    // Left uninitialised: zero-filling a heap buffer per request cost more than the request.
+    std::array<std::uint8_t, 16 * 1024> buffer;
     for (;;) {
         gsize received = 0;
         GErrorGuard error;
@@ -125,11 +127,18 @@ public:
     void answer(SchemeResponse response) {
         WebKitURISchemeRequest* request = request_.exchange(nullptr);
         if (!request) return;  // answered already: a responder is one-shot
-        post_to_main_loop([request, response = std::move(response)]() mutable {
+        auto send = [request, response = std::move(response)]() mutable {
             call_guarded("answering a scheme request",
                          [&] { finish(request, std::move(response)); });
             g_object_unref(request);
-        });
+        };
+        // An answer given on the main thread (most calls) goes out at once, without another
+        // turn of the loop.
+        if (g_main_context_is_owner(nullptr)) {
+            send();
+        } else {
+            post_to_main_loop(std::move(send));
+        }
     }
 
 private:
