@@ -45,9 +45,9 @@ def main():
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 
-    spec = importlib.util.spec_from_file_location("scenario", args.scenario)
-    scenario = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(scenario)
+    loader = importlib.util.spec_from_file_location("scenario", args.scenario)
+    scenario = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(scenario)
 
     if getattr(scenario, "NEEDS_DEVELOPMENT_BUILD", True) and \
             args.development_build.upper() not in ("ON", "1", "TRUE", "YES"):
