@@ -40,9 +40,10 @@ test: deps
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Builds what the benchmarks run; bench/README.md says how to run each.
 bench: deps
-	cmake -S . -B $(TEST_BUILD_DIR) -DDEVELOPMENT_BUILD=ON
-	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target talvesco bench_floor url_bench
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZERS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo

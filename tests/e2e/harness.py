@@ -378,3 +378,22 @@ def serve_bridge_calls(server, path, calls, raw_requests=(), next_step=None, hea
               ";\nwindow.RAW_REQUESTS = " + json.dumps(list(raw_requests)) +
               ";\nwindow.NEXT = " + next_text + ";\n")
     server.script("/calls" + ("/index" if path in ("/", "/index.html") else path) + ".js", source)
+
+
+def heartbeat(server):
+    """The page's next heartbeat report, after dropping older reports."""
+    server.drain()
+    return server.report_with("heartbeat")
+
+
+def click_until_confirmed(display, server, window, layout, target, timeout=10):
+    """Clicks the page element `target` of `layout` and waits until the page's heartbeat says
+    the click arrived; returns that heartbeat."""
+    x, y = layout["layout"][target]
+    click_page(display, window, layout["innerHeight"], x, y)
+    beat = heartbeat(server)
+    deadline = time.monotonic() + timeout
+    while target not in beat["clicked"] and time.monotonic() < deadline:
+        beat = heartbeat(server)
+    check(target in beat["clicked"], f"the click on '{target}' did not reach the page")
+    return beat

@@ -8,14 +8,10 @@ import os
 import secrets
 import time
 
-from harness import check, click_page
+from harness import check, click_until_confirmed, heartbeat
 
 QUIET = 2.0  # seconds in which a download would have written its file
 
-
-def heartbeat(t):
-    t.server.drain()
-    return t.server.report_with("heartbeat")
 
 
 def run(t):
@@ -32,16 +28,10 @@ def run(t):
     layout = t.server.report_with("layout")
 
     for target in ("download", "attachment", "scripted"):
-        x, y = layout["layout"][target]
-        click_page(t.display, window, layout["innerHeight"], x, y)
-        beat = heartbeat(t)
-        deadline = time.monotonic() + 10
-        while target not in beat["clicked"] and time.monotonic() < deadline:
-            beat = heartbeat(t)
-        check(target in beat["clicked"], f"the click on '{target}' did not reach the page")
+        click_until_confirmed(t.display, t.server, window, layout, target)
         time.sleep(QUIET)  # a download would write its file in this time
 
-        beat = heartbeat(t)
+        beat = heartbeat(t.server)
         check(beat["documentId"] == layout["documentId"] and beat["href"] == layout["href"],
               f"after '{target}' the window shows {beat['href']} (another document: "
               f"{beat['documentId'] != layout['documentId']})")

@@ -4,14 +4,10 @@ page where it is. No second window appears and the popup address is never reques
 
 import time
 
-from harness import check, click_page, visible_windows
+from harness import check, click_until_confirmed, heartbeat, visible_windows
 
 QUIET = 2.0  # seconds in which a new window or request would have shown
 
-
-def heartbeat(t):
-    t.server.drain()
-    return t.server.report_with("heartbeat")
 
 
 def run(t):
@@ -26,15 +22,9 @@ def run(t):
     check(windows == [window], f"visible windows at the start: {windows}, expected [{window}]")
 
     for target in ("open", "link"):
-        x, y = layout["layout"][target]
-        click_page(t.display, window, layout["innerHeight"], x, y)
-        beat = heartbeat(t)
-        deadline = time.monotonic() + 10
-        while target not in beat["clicked"] and time.monotonic() < deadline:
-            beat = heartbeat(t)
-        check(target in beat["clicked"], f"the click on '{target}' did not reach the page")
+        click_until_confirmed(t.display, t.server, window, layout, target)
         time.sleep(QUIET)  # a window or a request would show up in this time
-        beat = heartbeat(t)
+        beat = heartbeat(t.server)
         check(beat["documentId"] == layout["documentId"] and beat["href"] == layout["href"],
               f"after the click on '{target}' the window shows {beat['href']} (another "
               f"document: {beat['documentId'] != layout['documentId']})")
@@ -45,6 +35,6 @@ def run(t):
               f"after the click on '{target}' the popup was requested: "
               f"{t.server.requested('/popup')}")
 
-    results = heartbeat(t)["results"]
+    results = heartbeat(t.server)["results"]
     check(results.get("scriptOpen") == "null", f"window.open from a script gave {results}")
     check(results.get("clickOpen") == "null", f"window.open from a click gave {results}")
