@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -57,11 +58,15 @@ std::string replace_lone_surrogates(const std::string& text) {
     return out;
 }
 
-json load(const std::string& name) {
-    std::ifstream file(std::string(TESTDATA_DIR) + "/url/" + name, std::ios::binary);
+// A missing file fails the test by name, not later as a JSON parse error of empty text.
+void load(const std::string& name, json& data) {
+    const std::filesystem::path path = std::filesystem::path(TESTDATA_DIR) / "url" / name;
+    ASSERT_TRUE(std::filesystem::is_regular_file(path))
+        << "conformance data file missing: " << path.string();
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    return json::parse(replace_lone_surrogates(text.str()));
+    data = json::parse(replace_lone_surrogates(text.str()));
 }
 
 std::string search_of(const Url& url) {
@@ -115,7 +120,8 @@ std::string case_name(const json& test) {
 const std::map<std::string, std::string> kUrlExceptions = {};
 
 TEST(UrlConformance, EveryCaseOfUrlTestData) {
-    const json data = load("urltestdata.json");
+    json data;
+    ASSERT_NO_FATAL_FAILURE(load("urltestdata.json", data));
     int cases = 0, passed = 0, excepted = 0;
     for (const json& test : data) {
         if (!test.is_object()) continue;
@@ -326,7 +332,8 @@ std::string with_newer_mappings(const std::string& input, int& replaced) {
 }
 
 TEST(UrlConformance, EveryHostOfIdnaTestData) {
-    const json data = load("IdnaTestV2.json");
+    json data;
+    ASSERT_NO_FATAL_FAILURE(load("IdnaTestV2.json", data));
     int cases = 0, passed = 0, excepted = 0, skipped = 0;
     for (const json& test : data) {
         if (!test.is_object()) continue;
@@ -368,7 +375,8 @@ TEST(UrlConformance, EveryHostOfIdnaTestData) {
 }
 
 TEST(UrlConformance, EveryIdnaExceptionIsOnlyOlderUnicodeData) {
-    const json data = load("IdnaTestV2.json");
+    json data;
+    ASSERT_NO_FATAL_FAILURE(load("IdnaTestV2.json", data));
     std::size_t checked = 0;
     for (const json& test : data) {
         if (!test.is_object()) continue;

@@ -12,7 +12,7 @@ namespace {
 using shell::z85_decode;
 using shell::z85_encode;
 
-// From testdata/z85/VECTORS.md: the RFC's own case first, then the computed ones.
+// From tests/data/z85/VECTORS.md: the RFC's own case first, then the computed ones.
 struct Vector {
     std::vector<std::uint8_t> bytes;
     std::string text;

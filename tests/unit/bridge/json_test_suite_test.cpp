@@ -22,15 +22,17 @@ struct SuiteFile {
     std::string content;
 };
 
-std::vector<SuiteFile> suite_files() {
-    std::vector<SuiteFile> files;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(TESTDATA_DIR) / "jsontestsuite" / "test_parsing")) {
+// A missing or empty folder fails the test by name; otherwise the loops below would pass on
+// nothing.
+void read_suite(std::vector<SuiteFile>& files) {
+    const fs::path folder = fs::path(TESTDATA_DIR) / "jsontestsuite" / "test_parsing";
+    ASSERT_TRUE(fs::is_directory(folder)) << "conformance data file missing: " << folder.string();
+    for (const auto& entry : fs::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         files.push_back({entry.path().filename().string(),
                          std::string(std::istreambuf_iterator<char>(in), {})});
     }
-    return files;
+    ASSERT_FALSE(files.empty()) << "conformance data folder empty: " << folder.string();
 }
 
 platform::SchemeRequest json_request(const std::string& body) {
@@ -45,7 +47,8 @@ platform::SchemeRequest json_request(const std::string& body) {
 }
 
 TEST(JsonTestSuite, SchemeBodies) {
-    const auto files = suite_files();
+    std::vector<SuiteFile> files;
+    ASSERT_NO_FATAL_FAILURE(read_suite(files));
     ASSERT_GT(files.size(), 300U);
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -72,7 +75,9 @@ TEST(JsonTestSuite, SchemeBodies) {
 
 TEST(JsonTestSuite, MessageChannelTexts) {
     const Url page = *Url::parse("http://localhost:3000/");
-    for (const auto& file : suite_files()) {
+    std::vector<SuiteFile> files;
+    ASSERT_NO_FATAL_FAILURE(read_suite(files));
+    for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         // No file of the suite is a call message, so each is refused.
         auto call = decode_bridge_message(file.content, page);
