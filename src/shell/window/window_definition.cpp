@@ -1,11 +1,12 @@
 #include "shell/window/window_definition.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "shell/base/unicode_class.hpp"
 
 namespace shell::window {
 
@@ -86,7 +87,7 @@ bool is_valid_label(std::string_view label) {
         UChar32 c = 0;
         U8_NEXT(bytes, offset, length, c);
         if (c < 0) return false;  // ill-formed UTF-8
-        if (!u_isalnum(c) && !is_label_punctuation(c)) return false;
+        if (!is_alphanumeric(static_cast<char32_t>(c)) && !is_label_punctuation(c)) return false;
     }
     return true;
 }

@@ -24,8 +24,9 @@ inline constexpr std::string_view kDefaultWindowTitle = "Application Shell";
 inline constexpr std::string_view kInvalidLabelMessage =
     "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
 
-// A label is valid when every character is a letter or digit of any script (ICU u_isalnum) or
-// one of "-", "/", ":", "_". Text that is not well-formed UTF-8 is invalid.
+// A label is valid when every character is alphanumeric in any script (shell::is_alphanumeric:
+// Alphabetic, or a number) or one of "-", "/", ":", "_". Text that is not well-formed UTF-8 is
+// invalid.
 bool is_valid_label(std::string_view label);
 // The check made when a window is created: fails with kInvalidLabelMessage.
 Result<void> check_label(std::string_view label);

@@ -215,12 +215,11 @@ Result<Color> read_color(const json& value, std::string_view field) {
         if (auto object = require_object(value, field, kMembers, "an object"); !object) {
             return std::unexpected(object.error());
         }
+        // All four members are required here: unlike the list and string forms, the object
+        // form has no short spelling that leaves alpha out.
         for (std::size_t i = 0; i < kMembers.size(); ++i) {
             const json* member = find_member(value, kMembers[i]);
-            if (!member) {
-                if (i == 3) break;  // alpha defaults to opaque, as in the other forms
-                return missing(field, kMembers[i]);
-            }
+            if (!member) return missing(field, kMembers[i]);
             auto part = read_byte(*member, member_path(field, kMembers[i]));
             if (!part) return std::unexpected(std::move(part.error()));
             parts[i] = *part;

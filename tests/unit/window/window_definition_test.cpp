@@ -343,12 +343,15 @@ TEST(WindowDefinition, RejectsMalformedTextAndRelativeProxyAddresses) {
 
 TEST(WindowLabel, LettersAndDigitsOfAnyScriptAndFourMarks) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"main", true},  {"a-b/c:d_e", true},    {"Main2", true},
-        {"ü", true},     {"Fenêtre", true},      {"窗口", true},
-        {"нафза", true}, {"نافذة٣", true},  // Arabic letters and an Arabic-Indic digit
-        {" ", false},    {"main window", false}, {".", false},
-        {"a.b", false},  {"main\n", false},      {"\xF0\x9F\x98\x80", false},  // an emoji
-        {"a*", false},   {"a\\b", false},        {"\xC3", false},              // truncated UTF-8
+        {"main", true},      {"a-b/c:d_e", true},    {"Main2", true},
+        {"ü", true},         {"Fenêtre", true},      {"窗口", true},
+        {"нафза", true},     {"نافذة٣", true},  // Arabic letters and an Arabic-Indic digit
+        {"कि", true},                           // a Devanagari vowel sign (Alphabetic, Mc)
+        {"Ⅻ", true},         {"x²", true},      // a Roman numeral (Nl), a superscript two (No)
+        {"\xCC\x81", false},                    // a combining accent (Mn, not Alphabetic)
+        {" ", false},        {"main window", false}, {".", false},
+        {"a.b", false},      {"main\n", false},      {"\xF0\x9F\x98\x80", false},  // an emoji
+        {"a*", false},       {"a\\b", false},        {"\xC3", false},  // truncated UTF-8
         {"\xFF", false},
     };
     for (const auto& [label, valid] : cases) {
@@ -459,7 +462,8 @@ TEST(WindowDefinition, ColoursInTextListAndObjectForm) {
          "invalid type for field `backgroundColor[2]`: expected a whole number from 0 to 255, "
          "found string"},
         {R"({"red": 1, "green": 2, "blue": 3, "alpha": 4})", Color{1, 2, 3, 4}, ""},
-        {R"({"red": 1, "green": 2, "blue": 3})", Color{1, 2, 3, 255}, ""},
+        {R"({"red": 1, "green": 2, "blue": 3})", std::nullopt,
+         "missing field `backgroundColor.alpha`"},
         {R"({"red": 1, "green": 2, "alpha": 3})", std::nullopt,
          "missing field `backgroundColor.blue`"},
         {R"({"red": 1, "green": 2, "blue": 3, "hue": 4})", std::nullopt,
