@@ -1,5 +1,7 @@
 #include "shell/commands/window_family.hpp"
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 #include "shell/commands/answers.hpp"
@@ -20,6 +22,25 @@ Result<WindowRef> target_window(const CommandInvocation& call, ShellServices& sh
     return *window;
 }
 
+// One main-thread step and the task that waits for it. Exactly one of "the step starts" and
+// "the waiter gives up" happens: a step that reaches the main thread after its waiter gave up
+// does nothing (a late toggle would surprise the page, which was told it failed), and a waiter
+// whose time ran out while the step was already running waits for that step's answer.
+struct MainThreadStep {
+    enum class Phase { pending, started, abandoned };
+    std::atomic<Phase> phase{Phase::pending};
+    std::promise<Result<nlohmann::json>> outcome;
+
+    bool start() { return leave_pending(Phase::started); }
+    bool give_up() { return leave_pending(Phase::abandoned); }
+
+private:
+    bool leave_pending(Phase next) {
+        auto expected = Phase::pending;
+        return phase.compare_exchange_strong(expected, next);
+    }
+};
+
 // Runs `query` on the main thread for the call's window, off the dispatching thread, and
 // answers with its value.
 template <class Query>
@@ -28,13 +49,26 @@ CommandHandler window_task(Query query) {
         shell.spawn([call = std::move(call), &shell, query] {
             auto window = target_window(call, shell);
             if (!window) return answer_failure(call, window.error());
-            // Shared with the main-thread task, which may run after a timeout.
-            auto result = std::make_shared<nlohmann::json>();
-            const auto id = window->id;
-            const bool answered = shell.run_on_main([result, id, &shell, query] {
-                *result = query(shell.platform(), id);
+            // Shared with the main-thread step, which may run after the wait is over.
+            auto step = std::make_shared<MainThreadStep>();
+            auto outcome = step->outcome.get_future();
+            const bool answered = shell.run_on_main([step, target = *window, &shell, query] {
+                if (!step->start()) return;
+                // The window may have closed since the lookup on this task's thread; the main
+                // thread's registry is the current one. A new window under the same label has
+                // a new id.
+                const auto current = shell.find_window(target.label);
+                if (!current || current->id != target.id) {
+                    step->outcome.set_value(fail("window not found"));
+                    return;
+                }
+                step->outcome.set_value(query(shell.platform(), target.id));
             });
-            if (!answered) return answer_failure(call, "failed to receive message");
+            if (!answered && step->give_up()) {
+                return answer_failure(call, "failed to receive message");
+            }
+            auto result = outcome.get();
+            if (!result) return answer_failure(call, result.error());
             answer(call, *result);
         });
     };
