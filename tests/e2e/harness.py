@@ -75,7 +75,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if route is None:
             self._send(404, "not found", "text/plain")
             return
-        status, body, content_type, headers = route
+        status, body, content_type, headers, delay = route
+        if delay:
+            time.sleep(delay)  # a slow server: the page's navigation stays pending meanwhile
         self._send(status, body, content_type, headers)
 
     def do_POST(self):
@@ -124,12 +126,15 @@ class PageServer:
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
-    def route(self, path, body, content_type="text/html; charset=utf-8", status=200, headers=()):
-        self.routes[path] = (status, body, content_type, list(headers))
+    def route(self, path, body, content_type="text/html; charset=utf-8", status=200, headers=(),
+              delay=0):
+        """Serves `body` at `path`; `delay` seconds before answering, if given."""
+        self.routes[path] = (status, body, content_type, list(headers), delay)
 
-    def page(self, path, file_name, headers=(), content_type="text/html; charset=utf-8"):
+    def page(self, path, file_name, headers=(), content_type="text/html; charset=utf-8",
+             delay=0):
         with open(os.path.join(PAGES, file_name), "rb") as f:
-            self.route(path, f.read(), content_type=content_type, headers=headers)
+            self.route(path, f.read(), content_type=content_type, headers=headers, delay=delay)
 
     def script(self, path, source):
         self.route(path, source, "text/javascript; charset=utf-8")
@@ -218,10 +223,12 @@ class Display:
 
 
 class App:
-    """The program under test, with its own home and data folders."""
+    """The program under test, with its own home and data folders: a new one, or `home` when
+    given (which the caller then owns, so that a second run can find the first one's data)."""
 
-    def __init__(self, program, display, extra_env=None):
-        self.home = tempfile.mkdtemp(prefix="talvesco-e2e-")
+    def __init__(self, program, display, extra_env=None, home=None):
+        self.owns_home = home is None
+        self.home = home or tempfile.mkdtemp(prefix="talvesco-e2e-")
         env = dict(display.env)
         env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
@@ -231,7 +238,7 @@ class App:
         env.update(extra_env or {})
         self.display = display
         self.stderr_path = os.path.join(self.home, "stderr.txt")
-        self._stderr = open(self.stderr_path, "wb")
+        self._stderr = open(self.stderr_path, "ab")
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdout=subprocess.DEVNULL, stderr=self._stderr)
 
@@ -294,7 +301,8 @@ class App:
             self.process.kill()
             self.process.wait(5)
         self._stderr.close()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if self.owns_home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
 def window_geometry(display, window):

@@ -22,8 +22,8 @@ class Context:
         self.server = server
         self.apps = []
 
-    def start_app(self, extra_env=None):
-        app = harness.App(self.program, self.display, extra_env)
+    def start_app(self, extra_env=None, home=None):
+        app = harness.App(self.program, self.display, extra_env, home)
         self.apps.append(app)
         return app
 

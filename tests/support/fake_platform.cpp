@@ -57,7 +57,9 @@ Result<platform::WebViewId> FakePlatform::create_webview_impl(
     calls.push_back("create_webview " + attributes.url);
     if (fail_create_webview) return fail(*fail_create_webview);
     const auto id = next_id_++;
-    webviews[id] = WebView{window, std::move(attributes), {}};
+    // The first document commits at once, at the address the web view loads.
+    platform::PageDocument first{attributes.url, 1};
+    webviews[id] = WebView{window, std::move(attributes), {}, std::move(first)};
     return id;
 }
 
@@ -129,8 +131,27 @@ void FakePlatform::evaluate_script_impl(platform::WebViewId webview, std::string
     webviews.at(webview).evaluated.push_back(std::move(script));
 }
 
-std::string FakePlatform::webview_address_impl(platform::WebViewId webview) {
-    return webviews.at(webview).attributes.url;
+void FakePlatform::evaluate_script_in_document_impl(platform::WebViewId webview,
+                                                    platform::DocumentGeneration document,
+                                                    std::string script) {
+    auto found = webviews.find(webview);
+    if (found == webviews.end() || found->second.document.generation != document) return;
+    found->second.evaluated.push_back(std::move(script));
+}
+
+platform::PageDocument FakePlatform::webview_document_impl(platform::WebViewId webview) {
+    return webviews.at(webview).document;
+}
+
+void FakePlatform::commit_document(platform::WebViewId webview, const std::string& address) {
+    auto& document = webviews.at(webview).document;
+    document.address = address;
+    ++document.generation;
+}
+
+void FakePlatform::post_message(platform::WebViewId webview, const std::string& text) {
+    const auto& view = webviews.at(webview);
+    if (view.attributes.script_message) view.attributes.script_message(text, view.document);
 }
 
 Result<void> FakePlatform::set_application_menu_impl(const menu::MenuBar& bar,

@@ -27,6 +27,7 @@ public:
         platform::WindowId window = 0;
         platform::WebViewAttributes attributes;
         std::vector<std::string> evaluated;  // scripts, in evaluation order
+        platform::PageDocument document;     // the committed document
     };
 
     FakePlatform() = default;
@@ -52,6 +53,10 @@ public:
     // Simulates the user's close button on a window: the shell's close_requested decides.
     void click_close(platform::WindowId window);
     std::optional<platform::WindowId> window_titled(const std::string& title) const;
+    // Simulates a new document committing in the web view's main frame.
+    void commit_document(platform::WebViewId webview, const std::string& address);
+    // Simulates the page posting `text` to the "ipc" message handler.
+    void post_message(platform::WebViewId webview, const std::string& text);
     std::size_t open_window_count() const;
 
 protected:
@@ -75,7 +80,10 @@ protected:
     bool is_resizable_impl(platform::WindowId window) override;
     void set_maximized_impl(platform::WindowId window, bool maximized) override;
     void evaluate_script_impl(platform::WebViewId webview, std::string script) override;
-    std::string webview_address_impl(platform::WebViewId webview) override;
+    void evaluate_script_in_document_impl(platform::WebViewId webview,
+                                          platform::DocumentGeneration document,
+                                          std::string script) override;
+    platform::PageDocument webview_document_impl(platform::WebViewId webview) override;
     Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                            platform::MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;

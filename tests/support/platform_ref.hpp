@@ -41,7 +41,13 @@ protected:
     void evaluate_script_impl(platform::WebViewId v, std::string s) override {
         target_.evaluate_script(v, std::move(s));
     }
-    std::string webview_address_impl(platform::WebViewId v) override { return target_.webview_address(v); }
+    void evaluate_script_in_document_impl(platform::WebViewId v, platform::DocumentGeneration d,
+                                          std::string s) override {
+        target_.evaluate_script_in_document(v, d, std::move(s));
+    }
+    platform::PageDocument webview_document_impl(platform::WebViewId v) override {
+        return target_.webview_document(v);
+    }
     Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                            platform::MenuEvents events) override {
         return target_.set_application_menu(bar, std::move(events));

@@ -6,6 +6,7 @@
 // up (webview_not_found_response when it is gone), then decode_bridge_request (answer
 // decoding_failure_response with the message when it fails).
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,11 @@
 #include "shell/platform/platform.hpp"
 
 namespace shell::bridge {
+
+// The longest request body the scheme takes: room for a call that carries a large document
+// (a PDF or an image of an invoice) as bytes, while a page cannot make the shell hold
+// gigabytes. A longer body is refused with 413 and never decoded.
+inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024 * 1024;
 
 // OPTIONS: 200, empty body, "Access-Control-Allow-Headers: *". Any method but OPTIONS and
 // POST: 405 "only POST and OPTIONS are allowed". POST: none (decode it).

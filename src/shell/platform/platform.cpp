@@ -116,9 +116,15 @@ void Platform::evaluate_script(WebViewId webview, std::string script) {
     evaluate_script_impl(webview, std::move(script));
 }
 
-std::string Platform::webview_address(WebViewId webview) {
-    require_main_thread("webview_address");
-    return webview_address_impl(webview);
+void Platform::evaluate_script_in_document(WebViewId webview, DocumentGeneration document,
+                                           std::string script) {
+    require_main_thread("evaluate_script_in_document");
+    evaluate_script_in_document_impl(webview, document, std::move(script));
+}
+
+PageDocument Platform::webview_document(WebViewId webview) {
+    require_main_thread("webview_document");
+    return webview_document_impl(webview);
 }
 
 Result<void> Platform::set_application_menu(const menu::MenuBar& bar, MenuEvents events) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -116,7 +117,7 @@ struct SchemeRequest {
     std::string method;
     std::string uri;
     std::vector<Header> headers;
-    std::vector<std::uint8_t> body;
+    std::vector<std::uint8_t> body;  // complete: a body that could not be read whole never arrives
 };
 
 struct SchemeResponse {
@@ -130,9 +131,18 @@ struct SchemeResponse {
 using SchemeResponder = std::function<void(SchemeResponse)>;
 using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
 
+// What the backend answers by itself, when a request never reaches the handler (a body over
+// the limit or unreadable, a handler that threw): a status and a message.
+using SchemeFailureAnswer = std::function<SchemeResponse(int status, std::string_view message)>;
+
 struct SchemeAttachment {
     std::string scheme;
     SchemeHandler handler;
+    // A request whose body is longer is refused with 413 before the handler sees it.
+    std::size_t max_body_bytes = 64 * 1024 * 1024;
+    // Builds the backend's own answers, so they carry the scheme's usual headers; without it
+    // they are plain text.
+    SchemeFailureAnswer failure_answer;
 };
 
 enum class DragKind { enter, over, drop, leave };
@@ -141,6 +151,16 @@ struct FileDrag {
     DragKind kind = DragKind::enter;
     std::vector<std::string> paths;  // absolute paths; empty for over and leave
     double x = 0, y = 0;             // physical pixels, relative to the web view
+};
+
+// One document of a web view's main frame. The generation counts documents: every committed
+// load starts a new one; a same-document navigation (fragment, history.pushState) keeps it and
+// only changes the address.
+using DocumentGeneration = std::uint64_t;
+
+struct PageDocument {
+    std::string address;  // empty before the first document commits
+    DocumentGeneration generation = 0;
 };
 
 struct WebViewAttributes {
@@ -157,9 +177,9 @@ struct WebViewAttributes {
     std::optional<std::string> data_directory;
     std::optional<std::string> proxy_url;
 
-    // A text posted to the "ipc" message handler, with the address of the document that the
-    // web view shows (the best attribution the platform gives).
-    std::function<void(std::string text, std::string page_address)> script_message;
+    // A text posted to the "ipc" message handler, with the document of the main frame that was
+    // committed when it was posted: the address of the load in progress never counts.
+    std::function<void(std::string text, PageDocument sender)> script_message;
     // Every navigation of the main frame or a sub-frame: true allows it.
     std::function<bool(const std::string& address)> decide_navigation;
     // Files dragged over the web view (only when drag_drop_enabled).
@@ -208,7 +228,11 @@ public:
 
     // Web views.
     void evaluate_script(WebViewId webview, std::string script);
-    std::string webview_address(WebViewId webview);
+    // Evaluates only while the web view still shows that document; otherwise drops the script.
+    void evaluate_script_in_document(WebViewId webview, DocumentGeneration document,
+                                     std::string script);
+    // The committed document of the web view's main frame.
+    PageDocument webview_document(WebViewId webview);
 
     // Menus and dialogs.
     Result<void> set_application_menu(const menu::MenuBar& bar, MenuEvents events);
@@ -238,7 +262,9 @@ protected:
     virtual void set_maximized_impl(WindowId window, bool maximized) = 0;
 
     virtual void evaluate_script_impl(WebViewId webview, std::string script) = 0;
-    virtual std::string webview_address_impl(WebViewId webview) = 0;
+    virtual void evaluate_script_in_document_impl(WebViewId webview, DocumentGeneration document,
+                                                  std::string script) = 0;
+    virtual PageDocument webview_document_impl(WebViewId webview) = 0;
 
     virtual Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                                    MenuEvents events) = 0;

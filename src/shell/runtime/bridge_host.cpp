@@ -69,15 +69,21 @@ Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
             std::string(window::kOwnSchemeName), window::make_own_scheme_handler(own)});
     }
     if (!attached(attributes.schemes, kBridgeSchemeName)) {
-        attributes.schemes.push_back(platform::SchemeAttachment{
-            std::string(kBridgeSchemeName),
-            [this, webview_label](platform::SchemeRequest request,
-                                  platform::SchemeResponder respond) {
-                handle_bridge_request(webview_label, std::move(request), std::move(respond));
-            }});
+        platform::SchemeAttachment bridge_scheme{
+            .scheme = std::string(kBridgeSchemeName),
+            .handler =
+                [this, webview_label](platform::SchemeRequest request,
+                                      platform::SchemeResponder respond) {
+                    handle_bridge_request(webview_label, std::move(request), std::move(respond));
+                },
+            .max_body_bytes = bridge::kMaxRequestBodyBytes,
+            .failure_answer = bridge::plain_text_response,
+        };
+        attributes.schemes.push_back(std::move(bridge_scheme));
     }
-    attributes.script_message = [this, webview_label](std::string text, std::string page_address) {
-        handle_bridge_message(webview_label, text, page_address);
+    attributes.script_message = [this, webview_label](std::string text,
+                                                      platform::PageDocument sender) {
+        handle_bridge_message(webview_label, text, sender);
     };
     return {};
 }
@@ -94,23 +100,26 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
 }
 
 void BridgeHost::handle_bridge_message(const std::string& webview_label, const std::string& text,
-                                       const std::string& page_address) const {
-    // The platform attributes a message to the document its web view shows.
-    auto address = Url::parse(page_address);
+                                       const platform::PageDocument& sender) const {
+    // No committed document yet (or an address that does not parse): nobody to credit.
+    auto address = Url::parse(sender.address);
     if (!address) return;
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return;
     auto& platform = shell_.platform();
+    const auto document = sender.generation;
     auto call = bridge::decode_bridge_message(text, *address);
     if (!call) {
-        return platform.evaluate_script(webview->id,
-                                        bridge::console_error_script(call.error().message));
+        return platform.evaluate_script_in_document(
+            webview->id, document, bridge::console_error_script(call.error().message));
     }
-    // Answers are evaluated on the main thread, in posting order, if the web view still exists.
-    auto post = [&shell = shell_, label = webview->label](std::string script) {
-        shell.platform().post([&shell, label, script = std::move(script)]() mutable {
+    // Answers are evaluated on the main thread, in posting order, in the calling document if
+    // the web view still shows it.
+    auto post = [&shell = shell_, label = webview->label, document](std::string script) {
+        shell.platform().post([&shell, label, document, script = std::move(script)]() mutable {
             if (auto target = shell.find_webview(label)) {
-                shell.platform().evaluate_script(target->id, std::move(script));
+                shell.platform().evaluate_script_in_document(target->id, document,
+                                                             std::move(script));
             }
         });
     };

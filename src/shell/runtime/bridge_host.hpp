@@ -38,9 +38,10 @@ public:
     // One request on the "ipc" scheme of the web view `webview_label`.
     void handle_bridge_request(const std::string& webview_label, platform::SchemeRequest request,
                                platform::SchemeResponder respond) const;
-    // One text posted to the "ipc" message handler, from the document at `page_address`.
+    // One text posted to the "ipc" message handler by the document `sender`. Its answer is
+    // evaluated in that document only: once another document commits, it reaches nobody.
     void handle_bridge_message(const std::string& webview_label, const std::string& text,
-                               const std::string& page_address) const;
+                               const platform::PageDocument& sender) const;
     // Verifies the key, admits the call and dispatches it; every outcome goes to `responder`.
     void admit_call(const WebViewRef& webview, bridge::BridgeCall call,
                     bridge::CallResponder responder) const;

@@ -179,23 +179,59 @@ TEST(BridgeHost, InternalToggleMaximizeRestoresAndMaximises) {
     EXPECT_TRUE(run.fake->windows.begin()->second.maximized);
 }
 
+nlohmann::json channel_message(const std::string& key, const std::string& command,
+                               std::uint32_t callback) {
+    return nlohmann::json{{"cmd", command},
+                          {"callback", callback},
+                          {"error", callback + 1},
+                          {"payload", nlohmann::json::object()},
+                          {"options", {{"customProtocolIpcBlocked", true}}},
+                          {"__SHELL_INVOKE_KEY__", key}};
+}
+
 TEST(BridgeHost, MessageChannelCallsAreAnsweredByACallbackScript) {
     BridgeRun run;
     run.run([](BridgeRun& r) {
-        const auto message = nlohmann::json{
-            {"cmd", "plugin:app|version"},
-            {"callback", 21},
-            {"error", 22},
-            {"payload", nlohmann::json::object()},
-            {"options", {{"customProtocolIpcBlocked", true}}},
-            {"__SHELL_INVOKE_KEY__", r.key}};
-        r.webview().attributes.script_message(message.dump(), "https://app.example.com/page");
-        r.webview().attributes.script_message("not json", "https://app.example.com/page");
+        const auto id = r.fake->webviews.begin()->first;
+        r.fake->commit_document(id, "https://app.example.com/page");
+        r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 21).dump());
+        r.fake->post_message(id, "not json");
     }, 0);
     const auto& scripts = run.webview().evaluated;
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[0].rfind("console.error(", 0), 0u) << scripts[0];
     EXPECT_EQ(scripts[1], "window.__SHELL_INTERNALS__.runCallback(21, \"2.3.4\")");
+}
+
+// A message is credited to the document that was committed when it was posted, and its answer
+// goes to that document only: once the next document commits, a late answer reaches nobody.
+TEST(BridgeHost, MessageChannelAnswersStayWithTheCallingDocument) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        const auto id = r.fake->webviews.begin()->first;
+        r.fake->commit_document(id, "https://app.example.com/");
+        r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 31).dump());
+        // Answered from the task pool, after the reload below.
+        r.fake->post_message(id, channel_message(r.key, "plugin:window|title", 41).dump());
+        r.fake->commit_document(id, "https://app.example.com/");
+        r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 51).dump());
+    }, 0);
+    const auto& scripts = run.webview().evaluated;
+    ASSERT_EQ(scripts.size(), 1u) << ::testing::PrintToString(scripts);
+    EXPECT_EQ(scripts[0], "window.__SHELL_INTERNALS__.runCallback(51, \"2.3.4\")");
+}
+
+TEST(BridgeHost, AMessageFromAnotherOriginIsJudgedByThatOrigin) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        const auto id = r.fake->webviews.begin()->first;
+        r.fake->commit_document(id, "https://elsewhere.example.net/");
+        r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 61).dump());
+    }, 0);
+    const auto& scripts = run.webview().evaluated;
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0], "window.__SHELL_INTERNALS__.runCallback(62, "
+                          "\"Command plugin:app|version not allowed by ACL\")");
 }
 
 TEST(BridgeHost, TheWebViewGetsItsScriptsAndSchemesInOrder) {

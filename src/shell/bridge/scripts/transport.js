@@ -36,6 +36,15 @@
     )
   }
 
+  // A thrown value as text, without trusting the page's toString.
+  function describe(reason) {
+    try {
+      return typeof reason === 'object' && reason !== null ? '' + reason.message : '' + reason
+    } catch (_) {
+      return 'unreadable'
+    }
+  }
+
   function sendOverScheme(message) {
     const command = message.cmd
     const callback = message.callback
@@ -48,10 +57,19 @@
     const errorText = '' + error
     const address = internals.convertFileSrc(command, 'ipc')
 
+    // Page headers first (names come out in lower case); the bridge's own four win. Headers
+    // that cannot be read, or that Headers refuses, fail this call alone: its promise rejects
+    // with the reason, which also drops both of its callbacks.
+    let pageHeaders = null
+    try {
+      if (options && options.headers) pageHeaders = new HeadersType(options.headers)
+    } catch (reason) {
+      internals.runCallback(error, 'invalid request headers: ' + describe(reason))
+      return
+    }
     const headers = createObject(null)
-    if (options && options.headers) {
-      // Page headers first (names come out in lower case); the bridge's own four win.
-      apply(headersForEach, new HeadersType(options.headers), [
+    if (pageHeaders) {
+      apply(headersForEach, pageHeaders, [
         function (value, name) {
           if (!isBridgeHeader(name)) headers[name] = value
         }

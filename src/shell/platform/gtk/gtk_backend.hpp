@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/platform/gtk/glib_ptr.hpp"
@@ -88,7 +89,11 @@ struct WebViewRecord {
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content_manager;
     std::vector<SchemeAttachment> schemes;
-    std::function<void(std::string, std::string)> script_message;
+    std::function<void(std::string, PageDocument)> script_message;
+    // The committed document of the main frame, the one that posts messages until the next
+    // commit: WebKit's "uri" is the address being loaded from the moment a load starts.
+    PageDocument document;
+    bool load_pending = false;  // a load started and has not committed or ended yet
     std::function<bool(const std::string&)> decide_navigation;
     std::function<void(const FileDrag&)> file_drag;
     DragState drag;
@@ -128,6 +133,12 @@ public:
 
     // Scheme requests (gtk_scheme.cpp).
     void dispatch_scheme_request(WebKitURISchemeRequest* request);
+    const SchemeAttachment* attachment_of(const WebViewRecord& webview,
+                                          const std::string& scheme) const;
+    void handle_scheme_request(const SchemeAttachment& attachment,
+                               WebKitURISchemeRequest* request, SchemeRequest incoming);
+    static SchemeResponse failure_response(const SchemeAttachment& attachment, int status,
+                                           std::string_view message);
 
     // Runs `action` on a later turn of the loop, unless the backend is gone by then.
     void defer(std::function<void(GtkBackend&)> action);
@@ -153,7 +164,9 @@ protected:
     void set_maximized_impl(WindowId window, bool maximized) override;
 
     void evaluate_script_impl(WebViewId webview, std::string script) override;
-    std::string webview_address_impl(WebViewId webview) override;
+    void evaluate_script_in_document_impl(WebViewId webview, DocumentGeneration document,
+                                          std::string script) override;
+    PageDocument webview_document_impl(WebViewId webview) override;
 
     Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/platform/gtk/gtk_backend.hpp"
+#include "shell/platform/gtk/gtk_body_reader.hpp"
 
 namespace shell::platform::gtk {
 
@@ -30,26 +31,6 @@ bool valid_scheme_name(const std::string& scheme) {
     return true;
 }
 
-std::vector<std::uint8_t> read_all(GInputStream* stream) {
-    std::vector<std::uint8_t> data;
-    // Left uninitialised: zero-filling a heap buffer per request cost more than the request.
-    std::array<std::uint8_t, 16 * 1024> buffer;
-    for (;;) {
-        gsize received = 0;
-        GErrorGuard error;
-        if (!g_input_stream_read_all(stream, buffer.data(), buffer.size(), &received, nullptr,
-                                     error.out())) {
-            std::fprintf(stderr, "platform: reading a request body failed: %s\n",
-                         error.message().c_str());
-            break;
-        }
-        data.insert(data.end(), buffer.begin(),
-                    buffer.begin() + static_cast<std::ptrdiff_t>(received));
-        if (received < buffer.size()) break;  // end of the stream
-    }
-    return data;
-}
-
 void collect_header(const char* name, const char* value, gpointer data) {
     try {
         static_cast<std::vector<Header>*>(data)->push_back({to_string(name), to_string(value)});
@@ -58,17 +39,14 @@ void collect_header(const char* name, const char* value, gpointer data) {
     }
 }
 
-SchemeRequest read_request(WebKitURISchemeRequest* request) {
+// Everything but the body, which is read separately (see read_body).
+SchemeRequest read_request_head(WebKitURISchemeRequest* request) {
     SchemeRequest incoming;
     const gchar* method = webkit_uri_scheme_request_get_http_method(request);
     incoming.method = method ? method : "GET";
     incoming.uri = to_string(webkit_uri_scheme_request_get_uri(request));
     if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
         soup_message_headers_foreach(headers, collect_header, &incoming.headers);
-    // NULL for requests without a body (GET).
-    if (auto body =
-            GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request)))
-        incoming.body = read_all(body.get());
     return incoming;
 }
 
@@ -76,6 +54,12 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& messa
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
+}
+
+SchemeResponse plain_failure(int status, std::string_view message) {
+    return SchemeResponse{status,
+                          {{"Content-Type", "text/plain"}},
+                          std::vector<std::uint8_t>(message.begin(), message.end())};
 }
 
 void free_body(gpointer body) {
@@ -184,6 +168,13 @@ Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attribut
         webkit_website_data_manager_new("base-data-directory", data_directory.get(),
                                         "base-cache-directory", cache_directory.get(), nullptr));
     if (!manager) return fail("failed to create webview: no website data manager");
+    // WebKit keeps cookies in memory only unless told where to store them; the other website
+    // data already lives under the data folder. Incognito views get an ephemeral manager of
+    // their own ("is-ephemeral"), so nothing of theirs reaches this file.
+    GCharPtr cookie_file(g_build_filename(data_directory.get(), "cookies.sqlite", nullptr));
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookie_file.get(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     if (attributes.proxy_url) {
         WebKitNetworkProxySettings* proxy =
             webkit_network_proxy_settings_new(attributes.proxy_url->c_str(), nullptr);
@@ -217,36 +208,71 @@ void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request) {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     WebViewRecord* webview = view ? find_webview(view) : nullptr;
     std::string scheme = to_string(webkit_uri_scheme_request_get_scheme(request));
-    const SchemeHandler* handler = nullptr;
-    if (webview) {
-        for (const SchemeAttachment& attachment : webview->schemes) {
-            if (attachment.scheme == scheme && attachment.handler) {
-                handler = &attachment.handler;
-                break;
-            }
-        }
-    }
-    if (!handler) {
+    const SchemeAttachment* attachment = webview ? attachment_of(*webview, scheme) : nullptr;
+    if (!attachment) {
         // A web view of another window (or one going away) that never attached this scheme.
         finish_with_error(request, "no handler for the scheme \"" + scheme + "\"");
         return;
     }
+    SchemeRequest incoming = read_request_head(request);
+    // NULL for requests without a body (GET).
+    auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+    if (!body) {
+        handle_scheme_request(*attachment, request, std::move(incoming));
+        return;
+    }
+    // The body may still be arriving: the handler runs once it is complete, if the web view is
+    // still there then.
+    auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+    std::weak_ptr<bool> alive = lifetime_;
+    read_body(body.get(), attachment->max_body_bytes,
+              [this, alive, held, id = webview->id, scheme,
+               incoming = std::move(incoming)](BodyResult result) mutable {
+                  WebViewRecord* target = alive.lock() ? find_webview(id) : nullptr;
+                  const SchemeAttachment* owner = target ? attachment_of(*target, scheme) : nullptr;
+                  if (!owner) {
+                      finish_with_error(held.get(), "the web view went away");
+                      return;
+                  }
+                  if (!result) {
+                      const int status =
+                          result.error().kind == BodyFailureKind::too_large ? 413 : 500;
+                      finish(held.get(), failure_response(*owner, status, result.error().message));
+                      return;
+                  }
+                  incoming.body = std::move(*result);
+                  handle_scheme_request(*owner, held.get(), std::move(incoming));
+              });
+}
+
+const SchemeAttachment* GtkBackend::attachment_of(const WebViewRecord& webview,
+                                                  const std::string& scheme) const {
+    for (const SchemeAttachment& attachment : webview.schemes)
+        if (attachment.scheme == scheme && attachment.handler) return &attachment;
+    return nullptr;
+}
+
+void GtkBackend::handle_scheme_request(const SchemeAttachment& attachment,
+                                       WebKitURISchemeRequest* request, SchemeRequest incoming) {
     auto pending = std::make_shared<PendingRequest>(request);
     SchemeResponder responder = [pending](SchemeResponse response) {
         pending->answer(std::move(response));
     };
-    SchemeRequest incoming = read_request(request);
-    // Keeps the handler alive even if it destroys its own web view.
-    SchemeHandler call = *handler;
+    // Copies keep them alive even if the handler destroys its own web view.
+    SchemeHandler call = attachment.handler;
+    SchemeFailureAnswer failure = attachment.failure_answer;
     try {
         call(std::move(incoming), responder);
     } catch (...) {
         report_exception("scheme handler");
-        std::string text = "internal error";
-        responder(SchemeResponse{500,
-                                 {{"Content-Type", "text/plain"}},
-                                 std::vector<std::uint8_t>(text.begin(), text.end())});
+        responder(failure ? failure(500, "internal error") : plain_failure(500, "internal error"));
     }
+}
+
+SchemeResponse GtkBackend::failure_response(const SchemeAttachment& attachment, int status,
+                                            std::string_view message) {
+    return attachment.failure_answer ? attachment.failure_answer(status, message)
+                                     : plain_failure(status, message);
 }
 
 }  // namespace shell::platform::gtk

@@ -24,9 +24,36 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
     // Only texts are messages; anything else a page posts is dropped.
     if (!value || !jsc_value_is_string(value) || !webview->script_message) return;
     GCharPtr text(jsc_value_to_string(value));
-    std::string address = to_string(webkit_web_view_get_uri(webview->view.get()));
+    // Messages and commits come from the web process in the order they happened, so the
+    // document committed when a message arrives is the one that posted it.
     call_guarded("script_message",
-                 [&] { webview->script_message(to_string(text.get()), std::move(address)); });
+                 [&] { webview->script_message(to_string(text.get()), webview->document); });
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* webview = static_cast<WebViewRecord*>(data);
+    switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            webview->load_pending = true;
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            webview->load_pending = false;
+            webview->document.address = to_string(webkit_web_view_get_uri(view));
+            ++webview->document.generation;
+            break;
+        case WEBKIT_LOAD_FINISHED:  // also ends a load that failed before committing
+            webview->load_pending = false;
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+    }
+}
+
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* webview = static_cast<WebViewRecord*>(data);
+    // Outside a load, a new address is a same-document navigation of the committed document.
+    if (!webview->load_pending && webview->document.generation != 0)
+        webview->document.address = to_string(webkit_web_view_get_uri(view));
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -165,6 +192,8 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
                      G_CALLBACK(on_script_message), data);
     webkit_user_content_manager_register_script_message_handler(webview.content_manager.get(),
                                                                 message_handler);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), data);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
     g_signal_connect(view, "create", G_CALLBACK(on_create), data);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), data);
@@ -194,9 +223,16 @@ void GtkBackend::evaluate_script_impl(WebViewId id, std::string script) {
                                         nullptr, nullptr, nullptr);
 }
 
-std::string GtkBackend::webview_address_impl(WebViewId id) {
+void GtkBackend::evaluate_script_in_document_impl(WebViewId id, DocumentGeneration document,
+                                                  std::string script) {
     WebViewRecord* webview = find_webview(id);
-    return webview ? to_string(webkit_web_view_get_uri(webview->view.get())) : std::string();
+    if (!webview || webview->document.generation != document) return;
+    evaluate_script_impl(id, std::move(script));
+}
+
+PageDocument GtkBackend::webview_document_impl(WebViewId id) {
+    WebViewRecord* webview = find_webview(id);
+    return webview ? webview->document : PageDocument{};
 }
 
 }  // namespace shell::platform::gtk

@@ -1,0 +1,105 @@
+#include "shell/platform/gtk/gtk_body_reader.hpp"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "shell/platform/gtk/glib_ptr.hpp"
+
+namespace shell::platform::gtk {
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+class BodyRead {
+public:
+    BodyRead(GInputStream* stream, std::size_t limit, std::function<void(BodyResult)> done)
+        : stream_(GObjectPtr<GInputStream>::retain(stream)),
+          limit_(limit),
+          done_(std::move(done)) {}
+
+    // Takes what is ready without blocking; true when the body ended (or failed) that way.
+    bool read_ready() {
+        if (!G_IS_POLLABLE_INPUT_STREAM(stream_.get()) ||
+            !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream_.get())))
+            return false;
+        auto* pollable = G_POLLABLE_INPUT_STREAM(stream_.get());
+        for (;;) {
+            GErrorGuard error;
+            gssize received = g_pollable_input_stream_read_nonblocking(
+                pollable, buffer_.data(), buffer_.size(), nullptr, error.out());
+            if (received < 0) {
+                if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) return false;
+                fail_unreadable(error.message());
+                return true;
+            }
+            if (take(static_cast<std::size_t>(received))) return true;
+        }
+    }
+
+    // Hands the read over to GIO; `self` comes back in on_read.
+    static void read_next(std::unique_ptr<BodyRead> self) {
+        BodyRead* read = self.get();
+        g_input_stream_read_async(read->stream_.get(), read->buffer_.data(), read->buffer_.size(),
+                                  G_PRIORITY_DEFAULT, nullptr, on_read, self.release());
+    }
+
+private:
+    static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<BodyRead> self(static_cast<BodyRead*>(data));
+        GErrorGuard error;
+        gssize received = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
+        if (received < 0) return self->fail_unreadable(error.message());
+        if (!self->take(static_cast<std::size_t>(received))) read_next(std::move(self));
+    }
+
+    // Adds `received` bytes of the buffer; true when the body has ended, one way or the other.
+    bool take(std::size_t received) {
+        if (received == 0) {
+            finish(std::move(body_));
+            return true;
+        }
+        if (received > limit_ - body_.size()) {
+            finish(std::unexpected(BodyFailure{
+                BodyFailureKind::too_large,
+                "the request body is larger than " + std::to_string(limit_) + " bytes"}));
+            return true;
+        }
+        body_.insert(body_.end(), buffer_.begin(),
+                     buffer_.begin() + static_cast<std::ptrdiff_t>(received));
+        return false;
+    }
+
+    void fail_unreadable(const std::string& why) {
+        finish(std::unexpected(
+            BodyFailure{BodyFailureKind::unreadable, "reading the request body failed: " + why}));
+    }
+
+    void finish(BodyResult result) {
+        // No exception may reach GIO's callback.
+        try {
+            done_(std::move(result));
+        } catch (...) {
+            std::fputs("platform: handling a request body failed with an exception\n", stderr);
+        }
+    }
+
+    GObjectPtr<GInputStream> stream_;
+    std::size_t limit_;
+    std::function<void(BodyResult)> done_;
+    std::vector<std::uint8_t> body_;
+    // Left uninitialised: zero-filling it per request cost more than the request.
+    std::array<std::uint8_t, kChunk> buffer_;
+};
+
+}  // namespace
+
+void read_body(GInputStream* stream, std::size_t limit, std::function<void(BodyResult)> done) {
+    auto read = std::make_unique<BodyRead>(stream, limit, std::move(done));
+    if (read->read_ready()) return;
+    BodyRead::read_next(std::move(read));
+}
+
+}  // namespace shell::platform::gtk
