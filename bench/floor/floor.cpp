@@ -5,11 +5,17 @@
 // enabled) whose requests are answered at once with a small JSON body, and a message handler
 // "floor" answered by evaluating a script in the page.
 //
+// Events, for event_roundtrip.py: a message "emit:<n>" is answered with the same one-line
+// delivery script that the shell evaluates per event (payload n, listener id 0); a line
+// "raise <count>" on standard input raises <count> such events from the native side, each
+// posted to the main loop on its own as the shell's are.
+//
 // Usage: floor [URL]   (default http://localhost:3000/, the address a development shell loads)
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -50,6 +56,24 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
 }
 
+// The shell's delivery script for one event named "bench" with a number as payload, to the
+// listener with id 0, as it renders it.
+std::string delivery_script(const char* payload) {
+    std::string script =
+        "// Delivers one event to the listeners of this document whose ids are given.\n"
+        ";(function () {\n"
+        "  const deliver = window['__internal_unstable_listeners_function_id__']\n"
+        "  deliver && deliver({ event: JSON.parse('\"bench\"'), payload: JSON.parse('";
+    script += payload;
+    script += "') }, JSON.parse('[0]'))\n})()\n";
+    return script;
+}
+
+void evaluate(WebKitWebView* view, const std::string& script) {
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 bool all_digits(const char* text) {
     if (!text || !*text) return false;
     for (const char* c = text; *c; ++c)
@@ -63,7 +87,9 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_string(value)) return;
     gchar* id = jsc_value_to_string(value);
-    if (all_digits(id)) {
+    if (g_str_has_prefix(id, "emit:") && all_digits(id + 5)) {
+        evaluate(WEBKIT_WEB_VIEW(view), delivery_script(id + 5));
+    } else if (all_digits(id)) {
         std::string script = "window.__floorReply(";
         script += id;
         script += ", ";
@@ -94,6 +120,32 @@ WebKitWebContext* new_context() {
     return context;
 }
 
+struct RaisedEvent {
+    WebKitWebView* view;
+    unsigned number;
+};
+
+gboolean deliver_raised(gpointer data) {
+    auto* event = static_cast<RaisedEvent*>(data);
+    evaluate(event->view, delivery_script(std::to_string(event->number).c_str()));
+    delete event;
+    return G_SOURCE_REMOVE;
+}
+
+// "raise <count>" on standard input: <count> events, each posted to the main loop.
+gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer view) {
+    gchar* line = nullptr;
+    if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL)
+        return G_SOURCE_REMOVE;
+    unsigned count = 0;
+    if (std::sscanf(line, "raise %u", &count) == 1) {
+        for (unsigned i = 0; i < count; ++i)
+            g_idle_add(deliver_raised, new RaisedEvent{WEBKIT_WEB_VIEW(view), i});
+    }
+    g_free(line);
+    return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +168,9 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+
+    GIOChannel* input = g_io_channel_unix_new(0);
+    g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_stdin, view);
 
     gtk_main();
 
