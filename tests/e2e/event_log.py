@@ -10,6 +10,23 @@ import time
 from harness import Failure, wait_until, window_geometry
 
 
+def wait_reading(ready, read, timeout, what):
+    """Calls read(seconds left) until ready() gives a true value, and returns that value. `read`
+    may end without reading by raising queue.Empty or Failure."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = ready()
+        if value:
+            return value
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise Failure(f"timed out after {timeout}s waiting for {what}")
+        try:
+            read(left)
+        except (queue.Empty, Failure):
+            pass
+
+
 def target(kind, label=None):
     return {"kind": kind} if label is None else {"kind": kind, "label": label}
 
@@ -40,19 +57,12 @@ class EventLog:
 
     def wait(self, predicate, what, timeout=20):
         """Reads reports until predicate(self) holds; returns its value."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = predicate(self)
-            if value:
-                return value
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure(f"timed out after {timeout}s waiting for {what}; events so far: "
-                              f"{self.events[-10:]}")
-            try:
-                self._take(self.server.next_report(left))
-            except Failure:
-                pass
+        try:
+            return wait_reading(lambda: predicate(self),
+                                lambda left: self._take(self.server.next_report(left)),
+                                timeout, what)
+        except Failure as failure:
+            raise Failure(f"{failure}; events so far: {self.events[-10:]}") from None
 
     def of(self, name, listener=None):
         return [e for e in self.events
@@ -94,16 +104,9 @@ class DragSource:
             self.lines.put(line.strip())
 
     def wait_line(self, text, timeout=10):
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure(f"the drag source did not say {text!r} within {timeout}s")
-            try:
-                if self.lines.get(timeout=left) == text:
-                    return
-            except queue.Empty:
-                pass
+        seen = []
+        wait_reading(lambda: text in seen, lambda left: seen.append(self.lines.get(timeout=left)),
+                     timeout, f"the drag source to say {text!r}")
 
     def centre(self):
         x, y, width, height = window_geometry(self.display, self.window)

@@ -1,5 +1,7 @@
 #include "shell/commands/event_family.hpp"
 
+#include <optional>
+
 #include "shell/bridge/event_name.hpp"
 #include "shell/bridge/json_text.hpp"
 #include "shell/commands/answers.hpp"
@@ -62,29 +64,24 @@ Result<nlohmann::json> unlisten(const CommandInvocation&, const ArgumentReader& 
     return nlohmann::json(nullptr);
 }
 
-Result<nlohmann::json> emit(const CommandInvocation&, const ArgumentReader& args,
-                            PageEvents& events) {
+// emit (to every listener) and emit_to (to those its target reaches): the target when there is
+// one, then the name, then the payload (null when not given).
+template <bool kTargeted>
+Result<nlohmann::json> emission(const CommandInvocation&, const ArgumentReader& args,
+                                PageEvents& events) {
+    std::optional<bridge::ListenerTarget> to;
+    if constexpr (kTargeted) {
+        auto read = target(args);
+        if (!read) return std::unexpected(read.error());
+        to = std::move(*read);
+    }
     auto name = event_name(args);
     if (!name) return std::unexpected(name.error());
     auto payload = args.optional_value("payload");
     if (!payload) return std::unexpected(payload.error());
-    if (auto sent = events.emit_event(*name, bridge::dump_json(*payload)); !sent) {
-        return std::unexpected(sent.error());
-    }
-    return nlohmann::json(nullptr);
-}
-
-Result<nlohmann::json> emit_to(const CommandInvocation&, const ArgumentReader& args,
-                               PageEvents& events) {
-    auto to = target(args);
-    if (!to) return std::unexpected(to.error());
-    auto name = event_name(args);
-    if (!name) return std::unexpected(name.error());
-    auto payload = args.optional_value("payload");
-    if (!payload) return std::unexpected(payload.error());
-    if (auto sent = events.emit_event_to(*to, *name, bridge::dump_json(*payload)); !sent) {
-        return std::unexpected(sent.error());
-    }
+    const auto text = bridge::dump_json(*payload);
+    auto sent = to ? events.emit_event_to(*to, *name, text) : events.emit_event(*name, text);
+    if (!sent) return std::unexpected(sent.error());
     return nlohmann::json(nullptr);
 }
 
@@ -94,8 +91,8 @@ Result<void> EventFamily::register_commands(const nlohmann::json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"listen", task(listen)},
         {"unlisten", task(unlisten)},
-        {"emit", task(emit)},
-        {"emit_to", task(emit_to)},
+        {"emit", task(emission<false>)},
+        {"emit_to", task(emission<true>)},
     };
     for (const auto& [name, handler] : commands) {
         if (auto added = add(name, handler); !added) return added;

@@ -39,6 +39,7 @@ def expected_heard(listener):
 def run(t):
     t.server.page("/probe.js", "probe.js", content_type="text/javascript")
     t.server.page("/events.js", "events.js", content_type="text/javascript")
+    t.server.page("/console_warnings.js", "console_warnings.js", content_type="text/javascript")
     t.server.page("/index.html", "events_table.html")
     app = t.start_app()
     app.window("TALVESCO")

@@ -254,28 +254,58 @@ TEST(EventHub, AListenerOfCloseRequestsTargetingTheWindowKeepsItOpen) {
 }
 
 TEST(EventHub, WindowEventsReachWindowListenersAndDragEventsWebViewListeners) {
-    EventRun run;
-    run.run({[](EventRun& r) {
-                 for (const char* name : {"shell://resize", "shell://drag-drop"}) {
+    using shell::platform::DragKind;
+    using shell::platform::FileDrag;
+    using Fire = std::function<void(FakePlatform::Window&, FakePlatform::WebView&)>;
+    const Ids window_listeners{0, 1, 3}, webview_listeners{0, 2, 3};
+    struct Case {
+        std::string name;
+        Fire fire;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"shell://resize", [](auto& w, auto&) { w.events.resized({800, 600}); }, window_listeners},
+        {"shell://move", [](auto& w, auto&) { w.events.moved({-8, 9}); }, window_listeners},
+        {"shell://focus", [](auto& w, auto&) { w.events.focus_changed(true); }, window_listeners},
+        {"shell://blur", [](auto& w, auto&) { w.events.focus_changed(false); }, window_listeners},
+        {"shell://scale-change", [](auto& w, auto&) { w.events.scale_changed(2, {2, 4}); },
+         window_listeners},
+        {"shell://theme-changed",
+         [](auto& w, auto&) { w.events.theme_changed(shell::platform::Theme::dark); },
+         window_listeners},
+        {"shell://drag-enter",
+         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::enter, {"/a"}, 1, 2}); },
+         webview_listeners},
+        {"shell://drag-over",
+         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::over, {}, 1, 2}); },
+         webview_listeners},
+        {"shell://drag-drop",
+         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::drop, {"/a"}, 2, 3}); },
+         webview_listeners},
+        {"shell://drag-leave",
+         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::leave, {}, 0, 0}); },
+         webview_listeners},
+    };
+    for (const auto& c : cases) {
+        EventRun run;
+        run.run({[&](EventRun& r) {
+                     // 0 Any, 1 Window main, 2 Webview main, 3 WebviewWindow main, and kinds
+                     // that none of these events reach.
                      for (const auto& target : {kAny, window("main"), webview("main"),
                                                 webview_window("main"), any_label("main"),
-                                                window("second")}) {
-                         r.listen("main", name, target);
+                                                window("second"), webview("second"), kApp}) {
+                         r.listen("main", c.name, target);
                      }
-                 }
-             },
-             [](EventRun& r) {
-                 r.fake->windows.at(r.window_ids.at("main")).events.resized({800, 600});
-                 r.fake->webviews.at(r.webview_ids.at("main"))
-                     .attributes.file_drag({shell::platform::DragKind::drop, {"/tmp/a"}, 2, 3});
-             }});
-    const auto delivered = run.deliveries("main");
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0].event, "shell://resize");
-    EXPECT_EQ(delivered[0].payload, nlohmann::json({{"width", 800}, {"height", 600}}));
-    EXPECT_EQ(delivered[0].ids, (Ids{0, 1, 3}));
-    EXPECT_EQ(delivered[1].event, "shell://drag-drop");
-    EXPECT_EQ(delivered[1].ids, (Ids{6, 8, 9}));
+                 },
+                 [&](EventRun& r) {
+                     c.fire(r.fake->windows.at(r.window_ids.at("main")),
+                            r.fake->webviews.at(r.webview_ids.at("main")));
+                 }});
+        const auto delivered = run.deliveries("main");
+        ASSERT_EQ(delivered.size(), 1u) << c.name;
+        EXPECT_EQ(delivered[0].event, c.name);
+        EXPECT_EQ(delivered[0].ids, c.ids) << c.name;
+    }
 }
 
 TEST(EventHub, AClosedWebViewsListenersAndResourcesGoWithIt) {
