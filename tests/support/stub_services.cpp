@@ -8,8 +8,9 @@ Result<EventId> RecordingPageEvents::add_page_listener(std::string_view webview_
                                                        std::string_view event,
                                                        const bridge::ListenerTarget& target,
                                                        std::uint32_t handler) {
-    calls.push_back("listen " + std::string(webview_label) + " " + bridge::json_string_literal(event) +
-                    " " + bridge::listener_target_json(target) + " " + std::to_string(handler));
+    calls.push_back("listen " + std::string(webview_label) + " " +
+                    bridge::json_string_literal(event) + " " +
+                    bridge::listener_target_json(target) + " " + std::to_string(handler));
     return listen_result;
 }
 
@@ -23,8 +24,7 @@ Result<void> RecordingPageEvents::emit_event(std::string_view event, std::string
 }
 
 Result<void> RecordingPageEvents::emit_event_to(const bridge::ListenerTarget& target,
-                                                std::string_view event,
-                                                std::string_view payload) {
+                                                std::string_view event, std::string_view payload) {
     calls.push_back("emit_to " + bridge::listener_target_json(target) + " " +
                     bridge::json_string_literal(event) + " " + std::string(payload));
     return {};
@@ -40,8 +40,8 @@ ResourceScope StubServices::resources_of(std::string_view label) const {
     return found == scopes.end() ? ResourceScope{nullptr, nullptr, app_} : found->second;
 }
 
-std::string call_command(CommandFamily& family, ShellServices& services,
-                         const std::string& command, bridge::CallBody body) {
+std::string call_command(CommandFamily& family, ShellServices& services, const std::string& command,
+                         bridge::CallBody body) {
     if (!family.initialise(nullptr)) return "(family failed to initialise)";
     std::string outcome = "(no answer)";
     CommandInvocation invocation{

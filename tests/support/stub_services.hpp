@@ -64,7 +64,7 @@ private:
 
 // Calls `command` of `family` from the web view "main" with `body` as its arguments; the answer
 // as "ok: JSON" or "error: MESSAGE" ("(no answer)" when none came).
-std::string call_command(CommandFamily& family, ShellServices& services,
-                         const std::string& command, bridge::CallBody body);
+std::string call_command(CommandFamily& family, ShellServices& services, const std::string& command,
+                         bridge::CallBody body);
 
 }  // namespace shell::testing

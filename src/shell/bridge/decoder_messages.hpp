@@ -3,10 +3,9 @@
 // The JSON decoder's wording for values of the wrong kind, shared by everything that reads
 // page-given JSON into typed values.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace shell::bridge {
 

@@ -6,7 +6,9 @@
 
 namespace shell::bridge {
 
-bool is_valid_event_name(std::string_view name) { return is_name_text(name); }
+bool is_valid_event_name(std::string_view name) {
+    return is_name_text(name);
+}
 
 Result<void> check_event_name(std::string_view name) {
     if (is_valid_event_name(name)) return {};

@@ -29,11 +29,12 @@ std::string listen_script(std::string_view event, std::uint32_t event_id,
 
 std::string emit_script(std::string_view event, std::string_view payload_json,
                         std::span<const std::uint32_t> ids) {
-    return render("event_emit.js",
-                  TemplateValues{.values = {{"event", std::string(event)},
-                                            {"ids", nlohmann::json(std::vector<std::uint32_t>(
-                                                        ids.begin(), ids.end()))}},
-                                 .raws = {{"payload", json_parse_expression(payload_json)}}});
+    return render(
+        "event_emit.js",
+        TemplateValues{
+            .values = {{"event", std::string(event)},
+                       {"ids", nlohmann::json(std::vector<std::uint32_t>(ids.begin(), ids.end()))}},
+            .raws = {{"payload", json_parse_expression(payload_json)}}});
 }
 
 }  // namespace shell::bridge

@@ -88,8 +88,10 @@ std::string listener_target_json(const ListenerTarget& target) {
 ListenerFilter emission_filter(ListenerTarget target) {
     using enum TargetKind;
     switch (target.kind) {
-        case any: return [](const ListenerTarget&) { return true; };
-        case app: return [](const ListenerTarget& l) { return l.kind == app; };
+        case any:
+            return [](const ListenerTarget&) { return true; };
+        case app:
+            return [](const ListenerTarget& l) { return l.kind == app; };
         case any_label:
             return [label = std::move(target.label)](const ListenerTarget& l) {
                 return labelled_as(l, {any_label, window, webview, webview_window}, label);

@@ -4,9 +4,8 @@
 // emission reaches.
 
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "shell/base/error.hpp"
 

@@ -97,7 +97,9 @@ Result<std::vector<std::uint8_t>> ArgumentReader::bytes(std::string_view key) co
     auto value = required(key);
     if (!value) return std::unexpected(value.error());
     const auto& array = **value;
-    if (!array.is_array()) return std::unexpected(invalid(key, invalid_type_message(array, "a sequence")));
+    if (!array.is_array()) {
+        return std::unexpected(invalid(key, invalid_type_message(array, "a sequence")));
+    }
     std::vector<std::uint8_t> out;
     out.reserve(array.size());
     for (const auto& element : array) {

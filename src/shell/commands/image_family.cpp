@@ -14,7 +14,8 @@ Result<std::uint32_t> image_side(const ArgumentReader& args, std::string_view ke
     auto side = args.whole_u32(key);
     if (side && *side > kMaxImageSide) {
         return std::unexpected(args.invalid(
-            key, "an image may be at most " + std::to_string(kMaxImageSide) + " pixels wide and high"));
+            key,
+            "an image may be at most " + std::to_string(kMaxImageSide) + " pixels wide and high"));
     }
     return side;
 }
@@ -80,10 +81,12 @@ Result<void> ImageFamily::register_commands(const nlohmann::json*) {
         {"new", create},
         {"rgba", rgba},
         {"size", size},
-        {"from_bytes", [](CommandInvocation call, ShellServices&) {
+        {"from_bytes",
+         [](CommandInvocation call, ShellServices&) {
              answer_failure(call, std::string(kImageFromBytesUnsupported));
          }},
-        {"from_path", [](CommandInvocation call, ShellServices&) {
+        {"from_path",
+         [](CommandInvocation call, ShellServices&) {
              answer_failure(call, std::string(kImageFromPathUnsupported));
          }},
     };

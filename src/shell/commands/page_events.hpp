@@ -31,8 +31,8 @@ public:
     // Delivers `event` with the JSON text `payload` to every listener of that name.
     virtual Result<void> emit_event(std::string_view event, std::string_view payload) = 0;
     // The same for the listeners that `target` reaches (and those of kind Any).
-    virtual Result<void> emit_event_to(const bridge::ListenerTarget& target,
-                                       std::string_view event, std::string_view payload) = 0;
+    virtual Result<void> emit_event_to(const bridge::ListenerTarget& target, std::string_view event,
+                                       std::string_view payload) = 0;
 };
 
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "shell/runtime/builtin_events.hpp"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 namespace shell {
@@ -15,7 +14,9 @@ std::string text_of(const Ordered& value) {
     return value.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-Ordered real(double value) { return std::isfinite(value) ? Ordered(value) : Ordered(nullptr); }
+Ordered real(double value) {
+    return std::isfinite(value) ? Ordered(value) : Ordered(nullptr);
+}
 
 Ordered size_value(platform::PhysicalSize size) {
     return Ordered{{"width", size.width}, {"height", size.height}};
@@ -33,9 +34,13 @@ BuiltinEvent moved(platform::PhysicalPosition position) {
     return {"shell://move", text_of(Ordered{{"x", position.x}, {"y", position.y}})};
 }
 
-BuiltinEvent close_requested() { return {kCloseRequested, "null"}; }
+BuiltinEvent close_requested() {
+    return {kCloseRequested, "null"};
+}
 
-BuiltinEvent destroyed() { return {"shell://destroyed", "null"}; }
+BuiltinEvent destroyed() {
+    return {"shell://destroyed", "null"};
+}
 
 BuiltinEvent focus_changed(bool focused) {
     return {focused ? "shell://focus" : "shell://blur", "null"};
@@ -54,12 +59,15 @@ BuiltinEvent file_drag(const platform::FileDrag& drag) {
     const Ordered position{{"x", real(drag.x)}, {"y", real(drag.y)}};
     switch (drag.kind) {
         case platform::DragKind::enter:
-            return {"shell://drag-enter", text_of(Ordered{{"paths", drag.paths}, {"position", position}})};
+            return {"shell://drag-enter",
+                    text_of(Ordered{{"paths", drag.paths}, {"position", position}})};
         case platform::DragKind::over:
             return {"shell://drag-over", text_of(Ordered{{"position", position}})};
         case platform::DragKind::drop:
-            return {"shell://drag-drop", text_of(Ordered{{"paths", drag.paths}, {"position", position}})};
-        case platform::DragKind::leave: break;
+            return {"shell://drag-drop",
+                    text_of(Ordered{{"paths", drag.paths}, {"position", position}})};
+        case platform::DragKind::leave:
+            break;
     }
     return {"shell://drag-leave", "null"};
 }
@@ -98,28 +106,34 @@ platform::WindowEvents window_events_on_main(EventHub& hub, std::string label,
                 raise(hub, builtin_event::destroyed(), filter);
                 if (destroyed) destroyed();
             },
-        .resized = [&hub, filter](platform::PhysicalSize size) {
-            raise(hub, builtin_event::resized(size), filter);
-        },
-        .moved = [&hub, filter](platform::PhysicalPosition position) {
-            raise(hub, builtin_event::moved(position), filter);
-        },
-        .focus_changed = [&hub, filter](bool focused) {
-            raise(hub, builtin_event::focus_changed(focused), filter);
-        },
-        .scale_changed = [&hub, filter](double scale_factor, platform::PhysicalSize size) {
-            raise(hub, builtin_event::scale_changed(scale_factor, size), filter);
-        },
-        .theme_changed = [&hub, filter](platform::Theme theme) {
-            raise(hub, builtin_event::theme_changed(theme), filter);
-        },
+        .resized =
+            [&hub, filter](platform::PhysicalSize size) {
+                raise(hub, builtin_event::resized(size), filter);
+            },
+        .moved =
+            [&hub, filter](platform::PhysicalPosition position) {
+                raise(hub, builtin_event::moved(position), filter);
+            },
+        .focus_changed =
+            [&hub, filter](bool focused) {
+                raise(hub, builtin_event::focus_changed(focused), filter);
+            },
+        .scale_changed =
+            [&hub, filter](double scale_factor, platform::PhysicalSize size) {
+                raise(hub, builtin_event::scale_changed(scale_factor, size), filter);
+            },
+        .theme_changed =
+            [&hub, filter](platform::Theme theme) {
+                raise(hub, builtin_event::theme_changed(theme), filter);
+            },
     };
 }
 
 std::function<void(const platform::FileDrag&)> file_drag_events_on_main(EventHub& hub,
                                                                         std::string label) {
-    return [&hub, filter = bridge::webview_event_filter(std::move(label))](
-               const platform::FileDrag& drag) { raise(hub, builtin_event::file_drag(drag), filter); };
+    return
+        [&hub, filter = bridge::webview_event_filter(std::move(label))](
+            const platform::FileDrag& drag) { raise(hub, builtin_event::file_drag(drag), filter); };
 }
 
 void raise_created_on_main(EventHub& hub, std::string_view window_label,

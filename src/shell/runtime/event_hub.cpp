@@ -7,20 +7,19 @@
 
 namespace shell {
 
-Result<EventId> EventHub::add_page_listener(std::string_view webview_label,
-                                            std::string_view event,
+Result<EventId> EventHub::add_page_listener(std::string_view webview_label, std::string_view event,
                                             const bridge::ListenerTarget& target,
                                             std::uint32_t handler) {
     if (auto valid = bridge::check_event_name(event); !valid) return std::unexpected(valid.error());
     const EventId id = next_id_.fetch_add(1);
-    std::lock_guard lock(mutex_);
+    auto script = bridge::listen_script(event, id, target, handler);
     const std::string label(webview_label);
-    if (auto handed = hand_over(label, bridge::listen_script(event, id, target, handler));
-        !handed) {
+    // Listed only once its script is on its way, so that any delivery naming it comes after.
+    std::lock_guard lock(mutex_);
+    if (auto handed = hand_over(label, std::move(script)); !handed) {
         return std::unexpected(handed.error());
     }
-    auto& listeners = table_[label][std::string(event)];
-    listeners.push_back(Listener{id, target});
+    table_[label][std::string(event)].push_back(Listener{id, target});
     return id;
 }
 
@@ -40,8 +39,8 @@ Result<void> EventHub::emit_event(std::string_view event, std::string_view paylo
     return deliver(event, payload, nullptr);
 }
 
-Result<void> EventHub::emit_event_to(const bridge::ListenerTarget& target,
-                                     std::string_view event, std::string_view payload) {
+Result<void> EventHub::emit_event_to(const bridge::ListenerTarget& target, std::string_view event,
+                                     std::string_view payload) {
     if (auto valid = bridge::check_event_name(event); !valid) return valid;
     const auto filter = bridge::emission_filter(target);
     return deliver(event, payload, &filter);
@@ -93,10 +92,12 @@ Result<void> EventHub::hand_over(const std::string& label, std::string script) {
     const auto webview = shell_.find_webview(label);
     if (!webview) return fail("webview not found");
     // The web view may be gone, or replaced under its label, by the time the main thread runs.
-    shell_.platform().post([&shell = shell_, label, id = webview->id, script = std::move(script)]() mutable {
-        const auto current = shell.find_webview(label);
-        if (current && current->id == id) shell.platform().evaluate_script(id, std::move(script));
-    });
+    shell_.platform().post(
+        [&shell = shell_, label, id = webview->id, script = std::move(script)]() mutable {
+            const auto current = shell.find_webview(label);
+            if (current && current->id == id)
+                shell.platform().evaluate_script(id, std::move(script));
+        });
     return {};
 }
 

@@ -165,7 +165,8 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
     };
     webview_attributes.file_drag = file_drag_events_on_main(events_, label);
 
-    auto events = window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
+    auto events =
+        window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
     auto window = platform_->create_window(attributes, std::move(events));
     if (!window) return fail("failed to create window: " + window.error().message);
     auto webview = platform_->create_webview(*window, std::move(webview_attributes));

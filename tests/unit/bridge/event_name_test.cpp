@@ -15,9 +15,9 @@ TEST(EventName, LettersAndDigitsOfAnyScriptAndFourPunctuationMarks) {
         {"", true},
         {"shell://drag-drop", true},
         {"my_event/2:b", true},
-        {"\xC3\xA9v\xC3\xA9nement", true},    // événement
-        {"\xE4\xBA\x8B\xE4\xBB\xB6", true},    // 事件
-        {"\xD9\xA3\xE2\x85\xA0", true},        // Arabic-Indic three, Roman numeral one
+        {"\xC3\xA9v\xC3\xA9nement", true},   // événement
+        {"\xE4\xBA\x8B\xE4\xBB\xB6", true},  // 事件
+        {"\xD9\xA3\xE2\x85\xA0", true},      // Arabic-Indic three, Roman numeral one
         {"a b", false},
         {"it's", false},
         {"back\\slash", false},

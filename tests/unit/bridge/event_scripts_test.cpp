@@ -12,7 +12,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(EventScripts, TheListenScriptCarriesEveryValueAsJson) {
-    const auto script = listen_script("shell://resize", 7, {TargetKind::webview, "ma'in"}, 4294967295u);
+    const auto script =
+        listen_script("shell://resize", 7, {TargetKind::webview, "ma'in"}, 4294967295u);
     EXPECT_THAT(script, HasSubstr(R"(JSON.parse('"shell://resize"'))"));
     EXPECT_THAT(script, HasSubstr("JSON.parse('7')"));
     EXPECT_THAT(script, HasSubstr(R"(JSON.parse('{"kind":"Webview","label":"ma\'in"}'))"));

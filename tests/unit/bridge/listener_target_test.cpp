@@ -26,23 +26,26 @@ TEST(ListenerTarget, ReadsTheSixKindsAndWritesThemBack) {
         EXPECT_EQ(listener_target_json(*target), text);
     }
     // Members a kind does not have are ignored, on reading and writing.
-    auto app_target = listener_target_from_json(
-        nlohmann::json::parse(R"({"label":"x","kind":"App","extra":1})"));
+    auto app_target =
+        listener_target_from_json(nlohmann::json::parse(R"({"label":"x","kind":"App","extra":1})"));
     ASSERT_TRUE(app_target);
     EXPECT_EQ(listener_target_json(*app_target), R"({"kind":"App"})");
 }
 
 TEST(ListenerTarget, RefusalsCarryTheDecodersWording) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"kind":"Tray"})", "unknown variant `Tray`, expected one of `Any`, `AnyLabel`, "
-                               "`App`, `Window`, `Webview`, `WebviewWindow`"},
-        {R"({"kind":"any"})", "unknown variant `any`, expected one of `Any`, `AnyLabel`, "
-                              "`App`, `Window`, `Webview`, `WebviewWindow`"},
+        {R"({"kind":"Tray"})",
+         "unknown variant `Tray`, expected one of `Any`, `AnyLabel`, "
+         "`App`, `Window`, `Webview`, `WebviewWindow`"},
+        {R"({"kind":"any"})",
+         "unknown variant `any`, expected one of `Any`, `AnyLabel`, "
+         "`App`, `Window`, `Webview`, `WebviewWindow`"},
         {R"({"label":"main"})", "missing field `kind`"},
         {R"({"kind":"Window"})", "missing field `label`"},
         {R"({"kind":"Webview","label":null})", "invalid type: null, expected a string"},
         {R"({"kind":5})", "invalid type: integer `5`, expected variant identifier"},
-        {R"("Any")", "invalid type: string \"Any\", expected internally tagged enum ListenerTarget"},
+        {R"("Any")",
+         "invalid type: string \"Any\", expected internally tagged enum ListenerTarget"},
         {"null", "invalid type: null, expected internally tagged enum ListenerTarget"},
     };
     for (const auto& [text, message] : cases) {
@@ -56,8 +59,8 @@ TEST(ListenerTarget, RefusalsCarryTheDecodersWording) {
 // emission reaches. Listeners of kind Any are the shell's own rule and not part of a filter.
 TEST(ListenerTarget, WhichListenersAnEmissionReaches) {
     const std::vector<ListenerTarget> listeners = {
-        {any_label, "main"}, {app, ""},        {window, "main"},
-        {webview, "main"},   {webview_window, "main"}, {window, "other"},
+        {any_label, "main"},      {app, ""},         {window, "main"}, {webview, "main"},
+        {webview_window, "main"}, {window, "other"},
     };
     struct Case {
         ListenerTarget emission;
@@ -91,12 +94,9 @@ TEST(ListenerTarget, WindowAndWebViewEventsReachTheirOwnKindsOnly) {
         bool window_event, webview_event;
     };
     const Case cases[] = {
-        {{window, "main"}, true, false},
-        {{webview_window, "main"}, true, true},
-        {{webview, "main"}, false, true},
-        {{any_label, "main"}, false, false},
-        {{app, ""}, false, false},
-        {{webview_window, "other"}, false, false},
+        {{window, "main"}, true, false},  {{webview_window, "main"}, true, true},
+        {{webview, "main"}, false, true}, {{any_label, "main"}, false, false},
+        {{app, ""}, false, false},        {{webview_window, "other"}, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(of_window(c.listener), c.window_event) << listener_target_json(c.listener);

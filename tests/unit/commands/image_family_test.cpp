@@ -17,7 +17,8 @@ using shell::testing::StubServices;
 
 std::string call(shell::CommandFamily& family, StubServices& services, const std::string& command,
                  const std::string& arguments) {
-    return shell::testing::call_command(family, services, command, nlohmann::json::parse(arguments));
+    return shell::testing::call_command(family, services, command,
+                                        nlohmann::json::parse(arguments));
 }
 
 TEST(ImageFamily, NewImagesAnswerTheirSizeAndBytesUntilClosed) {
@@ -26,7 +27,8 @@ TEST(ImageFamily, NewImagesAnswerTheirSizeAndBytesUntilClosed) {
     shell::ImageFamily images;
     shell::ResourcesFamily resources;
     // The byte count is not checked against the size.
-    EXPECT_EQ(call(images, services, "new", R"({"rgba":[1,2,3,255,0],"width":1,"height":2})"), "ok: 0");
+    EXPECT_EQ(call(images, services, "new", R"({"rgba":[1,2,3,255,0],"width":1,"height":2})"),
+              "ok: 0");
     EXPECT_EQ(call(images, services, "new", R"({"rgba":[],"width":0,"height":0})"), "ok: 1");
     EXPECT_EQ(call(images, services, "size", R"({"rid":0})"), R"(ok: {"width":1,"height":2})");
     EXPECT_EQ(call(images, services, "rgba", R"({"rid":0})"), "ok: [1,2,3,255,0]");
@@ -34,22 +36,35 @@ TEST(ImageFamily, NewImagesAnswerTheirSizeAndBytesUntilClosed) {
     EXPECT_EQ(call(resources, services, "close", R"({"rid":0})"), "ok: null");
     EXPECT_EQ(call(resources, services, "close", R"({"rid":0})"),
               "error: The resource id 0 is invalid.");
-    EXPECT_EQ(call(images, services, "size", R"({"rid":0})"), "error: The resource id 0 is invalid.");
-    EXPECT_EQ(call(images, services, "rgba", R"({"rid":7})"), "error: The resource id 7 is invalid.");
+    EXPECT_EQ(call(images, services, "size", R"({"rid":0})"),
+              "error: The resource id 0 is invalid.");
+    EXPECT_EQ(call(images, services, "rgba", R"({"rid":7})"),
+              "error: The resource id 7 is invalid.");
     // Ids are not given out twice while in use.
     EXPECT_EQ(call(images, services, "new", R"({"rgba":[9],"width":1,"height":1})"), "ok: 2");
 }
 
 TEST(ImageFamily, InvalidArgumentsAndTheUnsupportedForms) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"width":1,"height":1})", "invalid args `rgba` for command `new`: command new missing required key rgba"},
-        {R"({"rgba":"abc","width":1,"height":1})", "invalid args `rgba` for command `new`: invalid type: string \"abc\", expected a sequence"},
-        {R"({"rgba":[0,256],"width":1,"height":1})", "invalid args `rgba` for command `new`: invalid value: integer `256`, expected u8"},
-        {R"({"rgba":[-1],"width":1,"height":1})", "invalid args `rgba` for command `new`: invalid value: integer `-1`, expected u8"},
-        {R"({"rgba":[1.5],"width":1,"height":1})", "invalid args `rgba` for command `new`: invalid type: floating point `1.5`, expected u8"},
-        {R"({"rgba":[],"width":-1,"height":1})", "invalid args `width` for command `new`: invalid value: integer `-1`, expected u32"},
-        {R"({"rgba":[],"width":16385,"height":1})", "invalid args `width` for command `new`: an image may be at most 16384 pixels wide and high"},
-        {R"({"rgba":[],"width":16384,"height":4294967295})", "invalid args `height` for command `new`: an image may be at most 16384 pixels wide and high"},
+        {R"({"width":1,"height":1})",
+         "invalid args `rgba` for command `new`: command new missing required key rgba"},
+        {R"({"rgba":"abc","width":1,"height":1})",
+         "invalid args `rgba` for command `new`: invalid type: string \"abc\", expected a "
+         "sequence"},
+        {R"({"rgba":[0,256],"width":1,"height":1})",
+         "invalid args `rgba` for command `new`: invalid value: integer `256`, expected u8"},
+        {R"({"rgba":[-1],"width":1,"height":1})",
+         "invalid args `rgba` for command `new`: invalid value: integer `-1`, expected u8"},
+        {R"({"rgba":[1.5],"width":1,"height":1})",
+         "invalid args `rgba` for command `new`: invalid type: floating point `1.5`, expected u8"},
+        {R"({"rgba":[],"width":-1,"height":1})",
+         "invalid args `width` for command `new`: invalid value: integer `-1`, expected u32"},
+        {R"({"rgba":[],"width":16385,"height":1})",
+         "invalid args `width` for command `new`: an image may be at most 16384 pixels wide and "
+         "high"},
+        {R"({"rgba":[],"width":16384,"height":4294967295})",
+         "invalid args `height` for command `new`: an image may be at most 16384 pixels wide and "
+         "high"},
     };
     for (const auto& [arguments, message] : cases) {
         StubServices services;

@@ -2,14 +2,13 @@
 // and "second", each with its web view of the same label. The scripts that reach a web view are
 // read back as (event, payload, ids).
 
-#include "shell/runtime/shell.hpp"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
 
 #include "shell/bridge/json_text.hpp"
+#include "shell/runtime/shell.hpp"
 #include "support/fake_platform.hpp"
 #include "support/platform_ref.hpp"
 #include "support/test_context.hpp"
@@ -76,7 +75,8 @@ public:
         context.settings.app.windows.push_back(second);
         auto code = shell::Shell::build_and_run(
             std::move(settings), std::move(context),
-            [this](const shell::ApplicationContext&) -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
+            [this](const shell::ApplicationContext&)
+                -> shell::Result<std::unique_ptr<shell::platform::Platform>> {
                 return std::make_unique<shell::testing::PlatformRef>(*fake);
             },
             shell::window::BuildKind::release);
@@ -114,10 +114,18 @@ public:
 
 const ListenerTarget kAny{TargetKind::any, ""};
 const ListenerTarget kApp{TargetKind::app, ""};
-ListenerTarget any_label(std::string l) { return {TargetKind::any_label, std::move(l)}; }
-ListenerTarget window(std::string l) { return {TargetKind::window, std::move(l)}; }
-ListenerTarget webview(std::string l) { return {TargetKind::webview, std::move(l)}; }
-ListenerTarget webview_window(std::string l) { return {TargetKind::webview_window, std::move(l)}; }
+ListenerTarget any_label(std::string l) {
+    return {TargetKind::any_label, std::move(l)};
+}
+ListenerTarget window(std::string l) {
+    return {TargetKind::window, std::move(l)};
+}
+ListenerTarget webview(std::string l) {
+    return {TargetKind::webview, std::move(l)};
+}
+ListenerTarget webview_window(std::string l) {
+    return {TargetKind::webview_window, std::move(l)};
+}
 
 TEST(EventHub, EachEmissionTargetReachesTheListenersOfItsKindsAndThoseOfKindAny) {
     struct Case {
@@ -139,9 +147,9 @@ TEST(EventHub, EachEmissionTargetReachesTheListenersOfItsKindsAndThoseOfKindAny)
     };
     EventRun run;
     EXPECT_EQ(run.run({[&](EventRun& r) {
-                           for (const auto& target : {kAny, any_label("main"), kApp, window("main"),
-                                                      webview("main"), webview_window("main"),
-                                                      window("second")}) {
+                           for (const auto& target :
+                                {kAny, any_label("main"), kApp, window("main"), webview("main"),
+                                 webview_window("main"), window("second")}) {
                                r.listen("main", "ev", target);
                            }
                            r.listen("second", "ev", any_label("second"));
@@ -161,8 +169,9 @@ TEST(EventHub, EachEmissionTargetReachesTheListenersOfItsKindsAndThoseOfKindAny)
     ASSERT_EQ(main.size(), std::size(cases));
     ASSERT_EQ(second.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const auto what = cases[i].emission ? shell::bridge::listener_target_json(*cases[i].emission)
-                                            : std::string("(all)");
+        const auto what = cases[i].emission
+                              ? shell::bridge::listener_target_json(*cases[i].emission)
+                              : std::string("(all)");
         EXPECT_EQ(main[i].ids, cases[i].main) << what;
         EXPECT_EQ(second[i].ids, cases[i].second) << what;
         EXPECT_EQ(main[i].event, "ev");
@@ -228,9 +237,8 @@ TEST(EventHub, AListenerOfCloseRequestsTargetingTheWindowKeepsItOpen) {
         bool stays_open;
     };
     const Case cases[] = {
-        {window("main"), true},          {webview_window("main"), true},
-        {webview("main"), false},        {kAny, false},
-        {any_label("main"), false},      {window("second"), false},
+        {window("main"), true}, {webview_window("main"), true}, {webview("main"), false},
+        {kAny, false},          {any_label("main"), false},     {window("second"), false},
         {std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -238,7 +246,8 @@ TEST(EventHub, AListenerOfCloseRequestsTargetingTheWindowKeepsItOpen) {
         EventRun run;
         EXPECT_EQ(run.run({[&](EventRun& r) {
                                // Registered in the other web view: any web view's listener counts.
-                               if (c.listener) r.listen("second", "shell://close-requested", *c.listener);
+                               if (c.listener)
+                                   r.listen("second", "shell://close-requested", *c.listener);
                            },
                            [](EventRun& r) { r.fake->click_close(r.window_ids.at("main")); }}),
                   0)
@@ -264,26 +273,45 @@ TEST(EventHub, WindowEventsReachWindowListenersAndDragEventsWebViewListeners) {
         Ids ids;
     };
     const Case cases[] = {
-        {"shell://resize", [](auto& w, auto&) { w.events.resized({800, 600}); }, window_listeners},
-        {"shell://move", [](auto& w, auto&) { w.events.moved({-8, 9}); }, window_listeners},
+        {"shell://resize",
+         [](auto& w, auto&) {
+             w.events.resized({800, 600});
+         },
+         window_listeners},
+        {"shell://move",
+         [](auto& w, auto&) {
+             w.events.moved({-8, 9});
+         },
+         window_listeners},
         {"shell://focus", [](auto& w, auto&) { w.events.focus_changed(true); }, window_listeners},
         {"shell://blur", [](auto& w, auto&) { w.events.focus_changed(false); }, window_listeners},
-        {"shell://scale-change", [](auto& w, auto&) { w.events.scale_changed(2, {2, 4}); },
+        {"shell://scale-change",
+         [](auto& w, auto&) {
+             w.events.scale_changed(2, {2, 4});
+         },
          window_listeners},
         {"shell://theme-changed",
          [](auto& w, auto&) { w.events.theme_changed(shell::platform::Theme::dark); },
          window_listeners},
         {"shell://drag-enter",
-         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::enter, {"/a"}, 1, 2}); },
+         [](auto&, auto& v) {
+             v.attributes.file_drag(FileDrag{DragKind::enter, {"/a"}, 1, 2});
+         },
          webview_listeners},
         {"shell://drag-over",
-         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::over, {}, 1, 2}); },
+         [](auto&, auto& v) {
+             v.attributes.file_drag(FileDrag{DragKind::over, {}, 1, 2});
+         },
          webview_listeners},
         {"shell://drag-drop",
-         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::drop, {"/a"}, 2, 3}); },
+         [](auto&, auto& v) {
+             v.attributes.file_drag(FileDrag{DragKind::drop, {"/a"}, 2, 3});
+         },
          webview_listeners},
         {"shell://drag-leave",
-         [](auto&, auto& v) { v.attributes.file_drag(FileDrag{DragKind::leave, {}, 0, 0}); },
+         [](auto&, auto& v) {
+             v.attributes.file_drag(FileDrag{DragKind::leave, {}, 0, 0});
+         },
          webview_listeners},
     };
     for (const auto& c : cases) {
@@ -291,9 +319,9 @@ TEST(EventHub, WindowEventsReachWindowListenersAndDragEventsWebViewListeners) {
         run.run({[&](EventRun& r) {
                      // 0 Any, 1 Window main, 2 Webview main, 3 WebviewWindow main, and kinds
                      // that none of these events reach.
-                     for (const auto& target : {kAny, window("main"), webview("main"),
-                                                webview_window("main"), any_label("main"),
-                                                window("second"), webview("second"), kApp}) {
+                     for (const auto& target :
+                          {kAny, window("main"), webview("main"), webview_window("main"),
+                           any_label("main"), window("second"), webview("second"), kApp}) {
                          r.listen("main", c.name, target);
                      }
                  },
