@@ -377,6 +377,7 @@ def serve_bridge_calls(server, path, calls, raw_requests=(), next_step=None, hea
     and then goes to `next_step` (an address, "reload", or a JavaScript expression given as
     {"expression": text})."""
     server.page("/probe.js", "probe.js", content_type="text/javascript")
+    server.page("/console_warnings.js", "console_warnings.js", content_type="text/javascript")
     server.page(path, "bridge_calls.html", headers=headers)
     if isinstance(next_step, dict):
         next_text = next_step["expression"]

@@ -17,6 +17,7 @@ class Context:
     def __init__(self, args, display, server):
         self.program = args.program
         self.send_close_tool = args.send_close
+        self.drag_source_tool = args.drag_source
         self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
         self.display = display
         self.server = server
@@ -42,6 +43,7 @@ def main():
     parser.add_argument("scenario")
     parser.add_argument("--program", required=True)
     parser.add_argument("--send-close", required=True)
+    parser.add_argument("--drag-source", required=True)
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 

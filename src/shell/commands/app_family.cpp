@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/commands/answers.hpp"
+#include "shell/commands/image.hpp"
 #include "shell/commands/packaging_marker.hpp"
 
 namespace shell {
@@ -22,6 +23,19 @@ std::string bundle_type_of(std::string_view marker) {
     return "app";
 }
 
+namespace {
+
+// Puts a copy of the default window icon into the calling web view's table; null without one.
+void default_window_icon(CommandInvocation call, ShellServices& shell) {
+    auto icon = shell.default_window_icon();
+    if (!icon) return answer(call, nullptr);
+    const auto table = shell.resources_of(call.webview_label).webview;
+    if (!table) return answer_failure(call, "webview not found");
+    answer(call, table->add(std::make_shared<const Image>(std::move(*icon))));
+}
+
+}  // namespace
+
 Result<void> AppFamily::register_commands(const nlohmann::json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"name", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().name); }},
@@ -33,7 +47,7 @@ Result<void> AppFamily::register_commands(const nlohmann::json*) {
     for (const auto& [name, handler] : commands) {
         if (auto added = add(name, handler); !added) return added;
     }
-    return {};
+    return add("default_window_icon", default_window_icon);
 }
 
 }  // namespace shell

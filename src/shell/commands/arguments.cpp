@@ -5,30 +5,6 @@
 
 namespace shell {
 
-namespace {
-
-std::string unexpected_description(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean:
-            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-        case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
-        case nlohmann::json::value_t::string: return "string " + value.dump();
-        case nlohmann::json::value_t::array: return "sequence";
-        case nlohmann::json::value_t::object: return "map";
-        default: return "value";
-    }
-}
-
-}  // namespace
-
-std::string invalid_type_message(const nlohmann::json& value, std::string_view expected) {
-    return "invalid type: " + unexpected_description(value) + ", expected " +
-           std::string(expected);
-}
-
 Error ArgumentReader::invalid(std::string_view key, std::string_view detail) const {
     return Error("invalid args `" + std::string(key) + "` for command `" + std::string(command_) +
                  "`: " + std::string(detail));
@@ -109,6 +85,34 @@ Result<nlohmann::json> ArgumentReader::optional_value(std::string_view key) cons
     auto value = member(key);
     if (!value) return std::unexpected(value.error());
     return **value;
+}
+
+Result<nlohmann::json> ArgumentReader::value(std::string_view key) const {
+    auto value = required(key);
+    if (!value) return std::unexpected(value.error());
+    return **value;
+}
+
+Result<std::vector<std::uint8_t>> ArgumentReader::bytes(std::string_view key) const {
+    auto value = required(key);
+    if (!value) return std::unexpected(value.error());
+    const auto& array = **value;
+    if (!array.is_array()) {
+        return std::unexpected(invalid(key, invalid_type_message(array, "a sequence")));
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(array.size());
+    for (const auto& element : array) {
+        if (element.is_number_unsigned() && element.get<std::uint64_t>() <= 255) {
+            out.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
+        } else if (element.is_number_integer()) {
+            return std::unexpected(
+                invalid(key, "invalid value: integer `" + element.dump() + "`, expected u8"));
+        } else {
+            return std::unexpected(invalid(key, invalid_type_message(element, "u8")));
+        }
+    }
+    return out;
 }
 
 }  // namespace shell

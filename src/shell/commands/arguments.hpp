@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "shell/base/error.hpp"
 #include "shell/bridge/bridge_call.hpp"
+#include "shell/bridge/decoder_messages.hpp"
 
 namespace shell {
 
@@ -27,6 +29,10 @@ public:
     Result<double> number(std::string_view key) const;
     // Any JSON value; absent or null gives null.
     Result<nlohmann::json> optional_value(std::string_view key) const;
+    // Any JSON value, required (a typed reading of it is the caller's).
+    Result<nlohmann::json> value(std::string_view key) const;
+    // A JSON array of numbers 0..255.
+    Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
 
     // The failure text for `key` with a detail of the caller's (a domain check).
     Error invalid(std::string_view key, std::string_view detail) const;
@@ -41,8 +47,7 @@ private:
     std::string_view command_;
 };
 
-// The JSON decoder's wording for a value of the wrong kind: "invalid type: integer `5`,
-// expected a string".
-std::string invalid_type_message(const nlohmann::json& value, std::string_view expected);
+// The JSON decoder's wording for a value of the wrong kind (see decoder_messages.hpp).
+using bridge::invalid_type_message;
 
 }  // namespace shell

@@ -2,6 +2,9 @@
 
 #include "shell/commands/app_family.hpp"
 #include "shell/commands/channel_family.hpp"
+#include "shell/commands/event_family.hpp"
+#include "shell/commands/image_family.hpp"
+#include "shell/commands/resources_family.hpp"
 #include "shell/commands/window_family.hpp"
 
 namespace shell {
@@ -23,12 +26,12 @@ private:
 std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     std::vector<std::unique_ptr<CommandFamily>> families;
     families.push_back(std::make_unique<PlaceholderFamily>("path"));
-    families.push_back(std::make_unique<PlaceholderFamily>("event"));
+    families.push_back(std::make_unique<EventFamily>());
     families.push_back(std::make_unique<WindowFamily>());
     families.push_back(std::make_unique<PlaceholderFamily>("webview"));
     families.push_back(std::make_unique<AppFamily>());
-    families.push_back(std::make_unique<PlaceholderFamily>("resources"));
-    families.push_back(std::make_unique<PlaceholderFamily>("image"));
+    families.push_back(std::make_unique<ResourcesFamily>());
+    families.push_back(std::make_unique<ImageFamily>());
     families.push_back(std::make_unique<PlaceholderFamily>("menu"));
     return families;
 }

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/commands/image.hpp"
+#include "shell/commands/page_events.hpp"
+#include "shell/commands/resource_registry.hpp"
 #include "shell/platform/platform.hpp"
 
 namespace shell {
@@ -50,6 +53,13 @@ public:
     virtual void spawn(std::function<void()> task) = 0;
     // Runs `task` on the main thread and waits; false when it did not answer in time.
     virtual bool run_on_main(std::function<void()> task) = 0;
+
+    // Page listeners and emissions; any thread.
+    virtual PageEvents& page_events() = 0;
+    // The resource tables that a call from the web view `webview_label` reaches; any thread.
+    virtual ResourceScope resources_of(std::string_view webview_label) const = 0;
+    // The application's default window icon, if it has one.
+    virtual std::optional<Image> default_window_icon() const = 0;
 };
 
 }  // namespace shell

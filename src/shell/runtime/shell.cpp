@@ -7,6 +7,7 @@
 #include "shell/commands/builtin_families.hpp"
 #include "shell/menu/default_menu.hpp"
 #include "shell/runtime/bridge_host.hpp"
+#include "shell/runtime/builtin_events.hpp"
 #include "shell/window/window_attributes.hpp"
 
 namespace shell {
@@ -162,11 +163,10 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
     webview_attributes.decide_navigation = [this, label](const std::string& target) {
         return decide_navigation(label, target);
     };
+    webview_attributes.file_drag = file_drag_events_on_main(events_, label);
 
-    platform::WindowEvents events{
-        .close_requested = [] { return true; },
-        .destroyed = [this, label] { on_window_destroyed(label); },
-    };
+    auto events =
+        window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
     auto window = platform_->create_window(attributes, std::move(events));
     if (!window) return fail("failed to create window: " + window.error().message);
     auto webview = platform_->create_webview(*window, std::move(webview_attributes));
@@ -175,23 +175,33 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
         return fail("failed to create webview: " + webview.error().message);
     }
 
-    std::lock_guard lock(registry_mutex_);
-    windows_.push_back(WindowRecord{label, *window});
-    webviews_.push_back(WebViewRecord{label, label, *webview, origin_text});
+    {
+        std::lock_guard lock(registry_mutex_);
+        windows_.push_back(WindowRecord{label, *window});
+        webviews_.push_back(WebViewRecord{label, label, *webview, origin_text});
+    }
+    // Both exist now, so a listener of either creation hears of both.
+    raise_created_on_main(events_, label, label);
     return {};
 }
 
 void Shell::on_window_destroyed(const std::string& label) {
     bool last = false;
+    std::vector<std::string> gone_webviews;
     {
         std::lock_guard lock(registry_mutex_);
         // A window that never made it into the registry (its web view failed) ends nothing.
         const auto removed =
             std::erase_if(windows_, [&](const WindowRecord& w) { return w.label == label; });
+        for (const auto& webview : webviews_) {
+            if (webview.window_label == label) gone_webviews.push_back(webview.label);
+        }
+        // Their resource tables go with them.
         std::erase_if(webviews_,
                       [&](const WebViewRecord& w) { return w.window_label == label; });
         last = removed > 0 && windows_.empty();
     }
+    for (const auto& webview : gone_webviews) events_.forget_webview(webview);
     // The last window is gone: exit without a code of its own, which ends the loop with 0.
     if (last) platform_->request_exit(0);
 }
@@ -243,6 +253,23 @@ void Shell::spawn(std::function<void()> task) {
 
 bool Shell::run_on_main(std::function<void()> task) {
     return platform_->post_and_wait(std::move(task), kMainThreadAnswerTimeout);
+}
+
+ResourceScope Shell::resources_of(std::string_view webview_label) const {
+    std::lock_guard lock(registry_mutex_);
+    ResourceScope scope{.webview = nullptr, .window = nullptr, .app = app_resources_};
+    const auto webview = std::ranges::find(webviews_, webview_label, &WebViewRecord::label);
+    if (webview == webviews_.end()) return scope;
+    scope.webview = webview->resources;
+    const auto window = std::ranges::find(windows_, webview->window_label, &WindowRecord::label);
+    if (window != windows_.end()) scope.window = window->resources;
+    return scope;
+}
+
+std::optional<Image> Shell::default_window_icon() const {
+    const auto& icon = context_.default_window_icon;
+    if (!icon) return std::nullopt;
+    return Image({icon->pixels.begin(), icon->pixels.end()}, icon->width, icon->height);
 }
 
 }  // namespace shell

@@ -19,6 +19,7 @@
 #include "shell/commands/shell_services.hpp"
 #include "shell/platform/platform.hpp"
 #include "shell/runtime/application_context.hpp"
+#include "shell/runtime/event_hub.hpp"
 #include "shell/runtime/startup_settings.hpp"
 #include "shell/runtime/task_pool.hpp"
 #include "shell/window/frontend.hpp"
@@ -51,6 +52,9 @@ public:
     std::vector<std::string> family_names() const override;
     void spawn(std::function<void()> task) override;
     bool run_on_main(std::function<void()> task) override;
+    PageEvents& page_events() override { return events_; }
+    ResourceScope resources_of(std::string_view webview_label) const override;
+    std::optional<Image> default_window_icon() const override;
 
 private:
     struct WebViewRecord {
@@ -58,10 +62,12 @@ private:
         std::string window_label;
         platform::WebViewId id = 0;
         std::string origin_text;
+        std::shared_ptr<ResourceRegistry> resources = std::make_shared<ResourceRegistry>();
     };
     struct WindowRecord {
         std::string label;
         platform::WindowId id = 0;
+        std::shared_ptr<ResourceRegistry> resources = std::make_shared<ResourceRegistry>();
     };
 
     Shell(StartupSettings settings, ApplicationContext context, window::BuildKind build);
@@ -91,6 +97,11 @@ private:
     mutable std::mutex registry_mutex_;  // windows_ and webviews_, one lookup or update at a time
     std::vector<WindowRecord> windows_;
     std::vector<WebViewRecord> webviews_;
+    const std::shared_ptr<ResourceRegistry> app_resources_ = std::make_shared<ResourceRegistry>();
+
+    // Page listeners and events. Never called with registry_mutex_ held: it takes that lock
+    // itself, after its own.
+    EventHub events_{*this};
 
     std::unique_ptr<TaskPool> tasks_;
 };

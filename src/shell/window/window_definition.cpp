@@ -1,7 +1,5 @@
 #include "shell/window/window_definition.hpp"
 
-#include <unicode/utf8.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +9,6 @@
 namespace shell::window {
 
 namespace {
-
-bool is_label_punctuation(UChar32 c) {
-    return c == '-' || c == '/' || c == ':' || c == '_';
-}
 
 char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -78,19 +72,7 @@ static_assert(static_cast<std::size_t>(Effect::acrylic) + 1 == kEffectNames.size
 
 }  // namespace
 
-bool is_valid_label(std::string_view label) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(label.data());
-    const auto length = static_cast<std::int32_t>(label.size());
-    if (static_cast<std::size_t>(length) != label.size()) return false;
-    std::int32_t offset = 0;
-    while (offset < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, offset, length, c);
-        if (c < 0) return false;  // ill-formed UTF-8
-        if (!is_alphanumeric(static_cast<char32_t>(c)) && !is_label_punctuation(c)) return false;
-    }
-    return true;
-}
+bool is_valid_label(std::string_view label) { return is_name_text(label); }
 
 Result<void> check_label(std::string_view label) {
     if (!is_valid_label(label)) return fail(std::string(kInvalidLabelMessage));

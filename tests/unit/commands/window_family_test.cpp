@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fake_platform.hpp"
+#include "support/stub_services.hpp"
 
 namespace {
 
@@ -59,9 +60,13 @@ public:
         }
         return false;
     }
+    shell::PageEvents& page_events() override { return events_; }
+    shell::ResourceScope resources_of(std::string_view) const override { return {}; }
+    std::optional<shell::Image> default_window_icon() const override { return std::nullopt; }
 
 private:
     shell::AppIdentity identity_{"app", "1.0.0", "com.example.app"};
+    shell::testing::RecordingPageEvents events_;
 };
 
 // Calls `command` of the calling window "main"; the answer as "ok: JSON" or "error: MESSAGE".

@@ -1,0 +1,37 @@
+#include "shell/bridge/decoder_messages.hpp"
+
+#include "shell/bridge/json_text.hpp"
+
+namespace shell::bridge {
+
+namespace {
+
+std::string unexpected_description(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return "integer `" + value.dump() + "`";
+        case nlohmann::json::value_t::number_float:
+            return "floating point `" + value.dump() + "`";
+        case nlohmann::json::value_t::string:
+            return "string " + dump_json(value);
+        case nlohmann::json::value_t::array:
+            return "sequence";
+        case nlohmann::json::value_t::object:
+            return "map";
+        default:
+            return "value";
+    }
+}
+
+}  // namespace
+
+std::string invalid_type_message(const nlohmann::json& value, std::string_view expected) {
+    return "invalid type: " + unexpected_description(value) + ", expected " + std::string(expected);
+}
+
+}  // namespace shell::bridge

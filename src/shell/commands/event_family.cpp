@@ -1,0 +1,103 @@
+#include "shell/commands/event_family.hpp"
+
+#include <optional>
+
+#include "shell/bridge/event_name.hpp"
+#include "shell/bridge/json_text.hpp"
+#include "shell/commands/answers.hpp"
+#include "shell/commands/arguments.hpp"
+
+namespace shell {
+
+namespace {
+
+Result<std::string> event_name(const ArgumentReader& args) {
+    auto name = args.text("event");
+    if (!name) return name;
+    if (!bridge::is_valid_event_name(*name)) {
+        return std::unexpected(args.invalid("event", bridge::kEventNameArgumentMessage));
+    }
+    return name;
+}
+
+Result<bridge::ListenerTarget> target(const ArgumentReader& args) {
+    auto value = args.value("target");
+    if (!value) return std::unexpected(value.error());
+    auto target = bridge::listener_target_from_json(*value);
+    if (!target) return std::unexpected(args.invalid("target", target.error().message));
+    return target;
+}
+
+// The command's body runs on the task pool; it answers with its value or its failure.
+template <class Body>
+CommandHandler task(Body body) {
+    return [body](CommandInvocation call, ShellServices& shell) {
+        shell.spawn([call = std::move(call), &shell, body] {
+            const ArgumentReader args(call.call.body, call.command);
+            Result<nlohmann::json> outcome = body(call, args, shell.page_events());
+            if (!outcome) return answer_failure(call, outcome.error());
+            answer(call, *outcome);
+        });
+    };
+}
+
+Result<nlohmann::json> listen(const CommandInvocation& call, const ArgumentReader& args,
+                              PageEvents& events) {
+    auto name = event_name(args);
+    if (!name) return std::unexpected(name.error());
+    auto listener = target(args);
+    if (!listener) return std::unexpected(listener.error());
+    auto handler = args.whole_u32("handler");
+    if (!handler) return std::unexpected(handler.error());
+    auto id = events.add_page_listener(call.webview_label, *name, *listener, *handler);
+    if (!id) return std::unexpected(id.error());
+    return nlohmann::json(*id);
+}
+
+Result<nlohmann::json> unlisten(const CommandInvocation&, const ArgumentReader& args,
+                                PageEvents& events) {
+    auto name = event_name(args);
+    if (!name) return std::unexpected(name.error());
+    auto id = args.whole_u32("eventId");
+    if (!id) return std::unexpected(id.error());
+    events.remove_page_listener(*name, *id);
+    return nlohmann::json(nullptr);
+}
+
+// emit (to every listener) and emit_to (to those its target reaches): the target when there is
+// one, then the name, then the payload (null when not given).
+template <bool kTargeted>
+Result<nlohmann::json> emission(const CommandInvocation&, const ArgumentReader& args,
+                                PageEvents& events) {
+    std::optional<bridge::ListenerTarget> to;
+    if constexpr (kTargeted) {
+        auto read = target(args);
+        if (!read) return std::unexpected(read.error());
+        to = std::move(*read);
+    }
+    auto name = event_name(args);
+    if (!name) return std::unexpected(name.error());
+    auto payload = args.optional_value("payload");
+    if (!payload) return std::unexpected(payload.error());
+    const auto text = bridge::dump_json(*payload);
+    auto sent = to ? events.emit_event_to(*to, *name, text) : events.emit_event(*name, text);
+    if (!sent) return std::unexpected(sent.error());
+    return nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+Result<void> EventFamily::register_commands(const nlohmann::json*) {
+    const std::pair<const char*, CommandHandler> commands[] = {
+        {"listen", task(listen)},
+        {"unlisten", task(unlisten)},
+        {"emit", task(emission<false>)},
+        {"emit_to", task(emission<true>)},
+    };
+    for (const auto& [name, handler] : commands) {
+        if (auto added = add(name, handler); !added) return added;
+    }
+    return {};
+}
+
+}  // namespace shell
