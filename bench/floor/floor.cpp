@@ -5,8 +5,9 @@
 // enabled) whose requests are answered at once with a small JSON body, and a message handler
 // "floor" answered by evaluating a script in the page.
 //
-// Events, for event_roundtrip.py: a message "emit:<n>" is answered with the same one-line
-// delivery script that the shell evaluates per event (payload n, listener id 0); a line
+// Events, for event_roundtrip.py: a scheme request for floor://localhost/emit/<n> is answered
+// at once and followed by the same one-line delivery script that the shell evaluates per
+// event (payload n, listener id 0); so is a message "emit:<n>"; a line
 // "raise <count>" on standard input raises <count> such events from the native side, each
 // posted to the main loop on its own as the shell's are.
 //
@@ -34,7 +35,13 @@ void drain(GInputStream* stream) {
     }
 }
 
+std::string delivery_script(const char* payload);
+void evaluate(WebKitWebView* view, const std::string& script);
+bool all_digits(const char* text);
+
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const bool emit = path && g_str_has_prefix(path, "/emit/") && all_digits(path + 6);
     if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
         drain(body);
         g_object_unref(body);
@@ -54,6 +61,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
+    if (emit)
+        evaluate(webkit_uri_scheme_request_get_web_view(request), delivery_script(path + 6));
 }
 
 // The shell's delivery script for one event named "bench" with a number as payload, to the

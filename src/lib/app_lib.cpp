@@ -44,6 +44,7 @@ StartupSeams default_seams() {
                 return shell::platform::gtk::make_gtk_platform(options);
             },
         .build_kind = kBuildKind,
+        .setup = &setup,
     };
 }
 
@@ -54,7 +55,7 @@ int run_startup(const StartupSeams& seams) {
         shell::report_fatal(settings.error().message);
         return kFatalExitCode;
     }
-    settings->setup = &setup;
+    settings->setup = seams.setup;
 
     // 3-4: the context, built on its own thread with an 8 MiB stack, and joined.
     auto built = build_on_own_thread(seams.build_context, kContextThreadStackSize,

@@ -17,6 +17,7 @@ struct StartupSeams {
     ContextBuilder build_context;      // `inner`
     shell::PlatformFactory make_platform;
     shell::window::BuildKind build_kind = shell::window::BuildKind::release;
+    shell::SetupStep setup;            // the program's setup step (it does nothing)
 };
 
 StartupSeams default_seams();

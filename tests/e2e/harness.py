@@ -226,7 +226,7 @@ class App:
     """The program under test, with its own home and data folders: a new one, or `home` when
     given (which the caller then owns, so that a second run can find the first one's data)."""
 
-    def __init__(self, program, display, extra_env=None, home=None):
+    def __init__(self, program, display, extra_env=None, home=None, stdin=None):
         self.owns_home = home is None
         self.home = home or tempfile.mkdtemp(prefix="talvesco-e2e-")
         env = dict(display.env)
@@ -240,7 +240,8 @@ class App:
         self.stderr_path = os.path.join(self.home, "stderr.txt")
         self._stderr = open(self.stderr_path, "ab")
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
-                                        stdout=subprocess.DEVNULL, stderr=self._stderr)
+                                        stdin=stdin, stdout=subprocess.DEVNULL,
+                                        stderr=self._stderr)
 
     def stderr(self):
         self._stderr.flush()
