@@ -28,16 +28,17 @@ Result<bridge::ListenerTarget> target(const ArgumentReader& args) {
     return target;
 }
 
-// The command's body runs on the task pool; it answers with its value or its failure.
+// The command's body runs within the dispatch, on the main thread, so calls take effect in the
+// order the page made them: a listen is in place before the emit made after it, and events
+// emitted one after another reach each listener in that order. It never waits on the main
+// thread (scripts are only handed over), so it needs no task of its own.
 template <class Body>
-CommandHandler task(Body body) {
+CommandHandler in_call_order(Body body) {
     return [body](CommandInvocation call, ShellServices& shell) {
-        shell.spawn([call = std::move(call), &shell, body] {
-            const ArgumentReader args(call.call.body, call.command);
-            Result<nlohmann::json> outcome = body(call, args, shell.page_events());
-            if (!outcome) return answer_failure(call, outcome.error());
-            answer(call, *outcome);
-        });
+        const ArgumentReader args(call.call.body, call.command);
+        Result<nlohmann::json> outcome = body(call, args, shell.page_events());
+        if (!outcome) return answer_failure(call, outcome.error());
+        answer(call, *outcome);
     };
 }
 
@@ -89,10 +90,10 @@ Result<nlohmann::json> emission(const CommandInvocation&, const ArgumentReader& 
 
 Result<void> EventFamily::register_commands(const nlohmann::json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
-        {"listen", task(listen)},
-        {"unlisten", task(unlisten)},
-        {"emit", task(emission<false>)},
-        {"emit_to", task(emission<true>)},
+        {"listen", in_call_order(listen)},
+        {"unlisten", in_call_order(unlisten)},
+        {"emit", in_call_order(emission<false>)},
+        {"emit_to", in_call_order(emission<true>)},
     };
     for (const auto& [name, handler] : commands) {
         if (auto added = add(name, handler); !added) return added;

@@ -91,8 +91,15 @@ Result<void> EventHub::deliver(std::string_view event, std::string_view payload,
 Result<void> EventHub::hand_over(const std::string& label, std::string script) {
     const auto webview = shell_.find_webview(label);
     if (!webview) return fail("webview not found");
-    // The web view may be gone, or replaced under its label, by the time the main thread runs.
-    shell_.platform().post(
+    // On the main thread (the page's own listen and emit) the script goes in at once, in call
+    // order; from elsewhere it is posted, and the web view may be gone, or replaced under its
+    // label, by the time the main thread runs it.
+    auto& platform = shell_.platform();
+    if (platform.is_main_thread()) {
+        platform.evaluate_script(webview->id, std::move(script));
+        return {};
+    }
+    platform.post(
         [&shell = shell_, label, id = webview->id, script = std::move(script)]() mutable {
             const auto current = shell.find_webview(label);
             if (current && current->id == id)
