@@ -27,6 +27,8 @@ public:
     Result<double> number(std::string_view key) const;
     // Any JSON value; absent or null gives null.
     Result<nlohmann::json> optional_value(std::string_view key) const;
+    // The member for a required argument of any kind; absent fails with the missing-key text.
+    Result<nlohmann::json> required_value(std::string_view key) const;
 
     // The failure text for `key` with a detail of the caller's (a domain check).
     Error invalid(std::string_view key, std::string_view detail) const;

@@ -2,6 +2,7 @@
 
 #include "shell/commands/app_family.hpp"
 #include "shell/commands/channel_family.hpp"
+#include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
 
 namespace shell {
@@ -25,7 +26,7 @@ std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     families.push_back(std::make_unique<PlaceholderFamily>("path"));
     families.push_back(std::make_unique<PlaceholderFamily>("event"));
     families.push_back(std::make_unique<WindowFamily>());
-    families.push_back(std::make_unique<PlaceholderFamily>("webview"));
+    families.push_back(std::make_unique<WebviewFamily>());
     families.push_back(std::make_unique<AppFamily>());
     families.push_back(std::make_unique<PlaceholderFamily>("resources"));
     families.push_back(std::make_unique<PlaceholderFamily>("image"));
