@@ -207,6 +207,23 @@ Result<void> FakePlatform::set_application_menu_impl(const menu::MenuBar& bar,
 
 namespace {
 
+const char* flag_name(platform::WindowFlag flag) {
+    static constexpr const char* names[] = {
+        "always_on_bottom", "always_on_top", "closable", "content_protected", "cursor_grab",
+        "cursor_visible", "decorations", "enabled", "focusable", "fullscreen",
+        "ignore_cursor_events", "maximizable", "minimizable", "resizable", "shadow",
+        "simple_fullscreen", "skip_taskbar", "visible_on_all_workspaces"};
+    return names[static_cast<int>(flag)];
+}
+
+const char* action_name(platform::WindowAction action) {
+    static constexpr const char* names[] = {"center",   "hide",       "show",
+                                            "maximize", "unmaximize", "minimize",
+                                            "unminimize", "focus",    "toggle_maximize",
+                                            "start_dragging"};
+    return names[static_cast<int>(action)];
+}
+
 std::string number(double value) {
     std::ostringstream out;
     out << value;
@@ -252,8 +269,7 @@ bool FakePlatform::window_state_impl(platform::WindowId window, platform::Window
 
 Result<void> FakePlatform::set_window_flag_impl(platform::WindowId window,
                                                 platform::WindowFlag flag, bool value) {
-    record("set_window_flag", window,
-           std::to_string(static_cast<int>(flag)) + (value ? " true" : " false"));
+    record("set_window_flag", window, std::string(flag_name(flag)) + (value ? " true" : " false"));
     live_window(window).flags[flag] = value;
     return {};
 }
@@ -261,7 +277,7 @@ Result<void> FakePlatform::set_window_flag_impl(platform::WindowId window,
 Result<void> FakePlatform::window_action_impl(platform::WindowId window,
                                               platform::WindowAction action) {
     using platform::WindowAction;
-    record("window_action", window, std::to_string(static_cast<int>(action)));
+    record("window_action", window, action_name(action));
     Window& w = live_window(window);
     switch (action) {
         case WindowAction::hide: w.attributes.visible = false; break;
