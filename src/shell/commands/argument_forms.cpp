@@ -85,10 +85,11 @@ Detail<T> pair_of(const json& object, std::string_view first, std::string_view s
 Detail<std::pair<bool, const json*>> unit_variant(const json& value, std::string_view what) {
     if (!value.is_object() || value.size() != 1)
         return detail(invalid_type_message(value, what));
-    const auto& [name, inner] = *value.items().begin();
-    if (name == "Physical") return std::pair{true, &inner};
-    if (name == "Logical") return std::pair{false, &inner};
-    return detail("unknown variant " + backticked(name) + ", expected `Physical` or `Logical`");
+    const auto member = value.begin();
+    if (member.key() == "Physical") return std::pair{true, &*member};
+    if (member.key() == "Logical") return std::pair{false, &*member};
+    return detail("unknown variant " + backticked(member.key()) +
+                  ", expected `Physical` or `Logical`");
 }
 
 Detail<platform::Size> size_form(const json& value) {
