@@ -106,7 +106,10 @@ std::vector<DataStoreId> GtkBackend::data_store_identifiers_impl() {
 }
 
 Result<void> GtkBackend::remove_data_store_impl(const DataStoreId& identifier) {
+    // A closed web view keeps its store open until its record is freed on a later turn.
     for (auto& [id, webview] : webviews_)
+        if (webview->data_store == identifier) return fail("the data store is in use");
+    for (auto& webview : retired_webviews_)
         if (webview->data_store == identifier) return fail("the data store is in use");
     auto [data, cache] = data_store_folders(identifier);
     // A web context made for it earlier would write into the removed folders again.

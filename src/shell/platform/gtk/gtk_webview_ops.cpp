@@ -58,17 +58,13 @@ void GtkBackend::apply_webview_bounds(WebViewRecord& webview) {
         gtk_widget_set_size_request(widget, -1, -1);
 }
 
+// The place the web view was given is where the overlay puts it.
 PhysicalPosition GtkBackend::webview_position_impl(WebViewId id) {
     WebViewRecord* webview = find_webview(id);
-    WindowRecord* window = webview ? find_window(webview->window) : nullptr;
-    if (!window) return {};
-    GtkWidget* widget = GTK_WIDGET(webview->view.get());
-    const double scale = scale_of(widget);
-    int x = margin(webview->position.x), y = margin(webview->position.y);
-    if (gtk_widget_get_mapped(widget))
-        gtk_widget_translate_coordinates(widget, window->content, 0, 0, &x, &y);
-    return {static_cast<std::int32_t>(std::lround(x * scale)),
-            static_cast<std::int32_t>(std::lround(y * scale))};
+    if (!webview) return {};
+    const double scale = scale_of(GTK_WIDGET(webview->view.get()));
+    return {static_cast<std::int32_t>(std::lround(margin(webview->position.x) * scale)),
+            static_cast<std::int32_t>(std::lround(margin(webview->position.y) * scale))};
 }
 
 PhysicalSize GtkBackend::webview_size_impl(WebViewId id) {
@@ -80,11 +76,13 @@ PhysicalSize GtkBackend::webview_size_impl(WebViewId id) {
     auto physical = [scale](double logical_length) {
         return static_cast<std::uint32_t>(std::lround(std::max(0.0, logical_length) * scale));
     };
-    if (gtk_widget_get_mapped(widget))
-        return {physical(gtk_widget_get_allocated_width(widget)),
-                physical(gtk_widget_get_allocated_height(widget))};
-    if (webview->size) return {physical(webview->size->width), physical(webview->size->height)};
-    // Not on screen yet: the content area less the web view's offset.
+    if (webview->size) return {physical(length(webview->size->width)), physical(length(webview->size->height))};
+    // Stretched: what the overlay gave it, once it has been laid out (GTK's allocation is 1 x 1
+    // before that); until then the content area less the web view's offset.
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(widget, &allocation);
+    if (gtk_widget_get_mapped(widget) && (allocation.width > 1 || allocation.height > 1))
+        return {physical(allocation.width), physical(allocation.height)};
     PhysicalSize content = content_size(*window);
     return {content.width - std::min(content.width, physical(margin(webview->position.x))),
             content.height - std::min(content.height, physical(margin(webview->position.y)))};
@@ -116,9 +114,9 @@ void GtkBackend::set_webview_auto_resize_impl(WebViewId id, bool auto_resize) {
         webview->size.reset();
     } else if (!webview->size) {
         // Stays as large as it is now.
-        GtkWidget* widget = GTK_WIDGET(webview->view.get());
-        webview->size = LogicalSize{static_cast<double>(gtk_widget_get_allocated_width(widget)),
-                                    static_cast<double>(gtk_widget_get_allocated_height(widget))};
+        const PhysicalSize now = webview_size_impl(id);
+        const double scale = scale_of(GTK_WIDGET(webview->view.get()));
+        webview->size = LogicalSize{now.width / scale, now.height / scale};
     }
     apply_webview_bounds(*webview);
 }
