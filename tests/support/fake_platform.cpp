@@ -224,6 +224,12 @@ const char* action_name(platform::WindowAction action) {
     return names[static_cast<int>(action)];
 }
 
+std::string color_text(const std::optional<platform::Rgba>& color) {
+    if (!color) return "none";
+    return std::to_string(color->red) + "," + std::to_string(color->green) + "," +
+           std::to_string(color->blue) + "," + std::to_string(color->alpha);
+}
+
 std::string number(double value) {
     std::ostringstream out;
     out << value;
@@ -343,10 +349,7 @@ void FakePlatform::set_position_impl(platform::WindowId window,
 
 void FakePlatform::set_background_color_impl(platform::WindowId window,
                                              std::optional<platform::Rgba> color) {
-    record("set_background_color", window,
-           color ? std::to_string(color->red) + "," + std::to_string(color->green) + "," +
-                       std::to_string(color->blue) + "," + std::to_string(color->alpha)
-                 : "none");
+    record("set_background_color", window, color_text(color));
     live_window(window).attributes.background_color = color;
 }
 
@@ -484,10 +487,7 @@ void FakePlatform::set_webview_visible_impl(platform::WebViewId webview, bool vi
 
 void FakePlatform::set_webview_background_color_impl(platform::WebViewId webview,
                                                      std::optional<platform::Rgba> color) {
-    record("set_webview_background_color", webview,
-           color ? std::to_string(color->red) + "," + std::to_string(color->green) + "," +
-                       std::to_string(color->blue) + "," + std::to_string(color->alpha)
-                 : "none");
+    record("set_webview_background_color", webview, color_text(color));
     webviews.at(webview).background_color = color;
 }
 

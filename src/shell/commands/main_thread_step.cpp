@@ -6,6 +6,10 @@
 #include <memory>
 #include <mutex>
 
+#include "shell/commands/answers.hpp"
+#include "shell/commands/argument_forms.hpp"
+#include "shell/commands/arguments.hpp"
+
 namespace shell {
 
 namespace {
@@ -46,6 +50,28 @@ StepResult await_main_thread(ShellServices& shell, MainThreadWork work) {
     if (outcome.wait_for(kFinishLimit) != std::future_status::ready)
         return fail("failed to receive message");
     return outcome.get();
+}
+
+StepResult null_or_failure(const Result<void>& result) {
+    if (!result) return std::unexpected(result.error());
+    return nlohmann::ordered_json(nullptr);
+}
+
+void answer_step(const CommandInvocation& call, const StepResult& result) {
+    if (!result) return answer_failure(call, result.error());
+    answer_ordered(call, *result);
+}
+
+void create_window_from_options(CommandInvocation call, ShellServices& shell) {
+    shell.spawn([call = std::move(call), &shell] {
+        auto definition =
+            read_window_definition(ArgumentReader(call.call.body, call.command), "options");
+        if (!definition) return answer_failure(call, definition.error());
+        answer_step(call, await_main_thread(shell, [&shell, definition = std::move(*definition)](
+                                                       StepDone done) {
+            done(null_or_failure(shell.create_window(definition)));
+        }));
+    });
 }
 
 }  // namespace shell

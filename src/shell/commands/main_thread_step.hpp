@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/base/error.hpp"
+#include "shell/commands/command_family.hpp"
 #include "shell/commands/shell_services.hpp"
 
 namespace shell {
@@ -26,5 +27,14 @@ using MainThreadWork = std::function<void(StepDone done)>;
 // that step's answer. A step that started but does not finish within a minute, or a main
 // thread that does not answer, gives "failed to receive message".
 StepResult await_main_thread(ShellServices& shell, MainThreadWork work);
+
+// Null for a success, the failure otherwise.
+StepResult null_or_failure(const Result<void>& result);
+// Answers the call with the step's value or failure.
+void answer_step(const CommandInvocation& call, const StepResult& result);
+
+// create (window family) and create_webview_window (webview family): a window and its web view
+// from the definition in "options", made on the main thread from a task.
+void create_window_from_options(CommandInvocation call, ShellServices& shell);
 
 }  // namespace shell

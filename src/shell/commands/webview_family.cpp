@@ -23,16 +23,6 @@ using WebviewStep = std::function<void(ShellServices&, const WebViewRef&, StepDo
 // Reads a command's arguments other than "label" and gives its step.
 using WebviewCommand = std::function<Result<WebviewStep>(const ArgumentReader&, const CommandInvocation&, ShellServices&)>;
 
-void answer_step(const CommandInvocation& call, const StepResult& result) {
-    if (!result) return answer_failure(call, result.error());
-    answer_ordered(call, *result);
-}
-
-StepResult null_or_failure(const Result<void>& result) {
-    if (!result) return std::unexpected(result.error());
-    return ordered_json(nullptr);
-}
-
 // Absent, null or empty: the calling web view's (or its window's) label.
 std::string label_or(const std::optional<std::string>& label, const std::string& fallback) {
     return label && !label->empty() ? *label : fallback;
@@ -153,18 +143,6 @@ void get_all_webviews(CommandInvocation call, ShellServices& shell) {
     });
 }
 
-// create_webview_window: a window and its web view from "options", as the window family's
-// create.
-void create_webview_window(CommandInvocation call, ShellServices& shell) {
-    shell.spawn([call = std::move(call), &shell] {
-        auto definition = read_window_definition(ArgumentReader(call.call.body, call.command), "options");
-        if (!definition) return answer_failure(call, definition.error());
-        answer_step(call, await_main_thread(shell, [&shell, definition = std::move(*definition)](StepDone done) {
-            done(null_or_failure(shell.create_window(definition)));
-        }));
-    });
-}
-
 // create_webview: a web view from "options" in the window "window" (absent, null or empty:
 // the calling web view's window).
 void create_webview(CommandInvocation call, ShellServices& shell) {
@@ -190,7 +168,7 @@ Result<void> WebviewFamily::register_commands(const nlohmann::json*) {
         if (auto added = add(name, webview_command(std::move(command))); !added) return added;
     }
     for (auto [name, handler] : {std::pair{"get_all_webviews", &get_all_webviews},
-                                 std::pair{"create_webview_window", &create_webview_window},
+                                 std::pair{"create_webview_window", &create_window_from_options},
                                  std::pair{"create_webview", &create_webview}}) {
         if (auto added = add(name, handler); !added) return added;
     }

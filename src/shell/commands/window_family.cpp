@@ -37,11 +37,6 @@ Result<WindowRef> target_window(const std::optional<std::string>& label,
     return *window;
 }
 
-void answer_step(const CommandInvocation& call, const StepResult& result) {
-    if (!result) return answer_failure(call, result.error());
-    answer_ordered(call, *result);
-}
-
 // Reads the arguments ("label" first), finds the window, and runs the step on the main thread
 // from a task, answering with its outcome.
 CommandHandler window_command(WindowCommand command) {
@@ -68,11 +63,6 @@ CommandHandler window_command(WindowCommand command) {
 }
 
 StepResult done_null() { return ordered_json(nullptr); }
-
-StepResult null_or_failure(const Result<void>& result) {
-    if (!result) return std::unexpected(result.error());
-    return done_null();
-}
 
 // A command without arguments of its own.
 template <class Step>
@@ -254,17 +244,6 @@ void get_all_windows(CommandInvocation call, ShellServices& shell) {
     shell.spawn([call = std::move(call), &shell] { answer(call, shell.window_labels()); });
 }
 
-// create: a window and its web view from "options"; no "label" rule.
-void create(CommandInvocation call, ShellServices& shell) {
-    shell.spawn([call = std::move(call), &shell] {
-        auto definition = read_window_definition(ArgumentReader(call.call.body, call.command), "options");
-        if (!definition) return answer_failure(call, definition.error());
-        answer_step(call, await_main_thread(shell, [&shell, definition = std::move(*definition)](StepDone done) {
-            done(null_or_failure(shell.create_window(definition)));
-        }));
-    });
-}
-
 }  // namespace
 
 Result<void> WindowFamily::register_commands(const nlohmann::json*) {
@@ -272,7 +251,8 @@ Result<void> WindowFamily::register_commands(const nlohmann::json*) {
         if (auto added = add(name, window_command(std::move(command))); !added) return added;
     }
     if (auto added = add("get_all_windows", get_all_windows); !added) return added;
-    return add("create", create);
+    // create: "options" and no "label" rule.
+    return add("create", create_window_from_options);
 }
 
 }  // namespace shell

@@ -195,26 +195,24 @@ void Platform::set_size(WindowId window, Size size) {
 
 void Platform::set_min_size(WindowId window, std::optional<Size> size) {
     require_main_thread("set_min_size");
-    SizeConstraints constraints = size_constraints_impl(window);
-    constraints.min_width.reset();
-    constraints.min_height.reset();
-    if (size) {
-        const LogicalSize logical = logical_size(*size, usable_scale(scale_factor_impl(window)));
-        constraints.min_width = logical.width;
-        constraints.min_height = logical.height;
-    }
-    set_size_constraints_impl(window, constraints);
+    set_size_limit(window, size, true);
 }
 
 void Platform::set_max_size(WindowId window, std::optional<Size> size) {
     require_main_thread("set_max_size");
+    set_size_limit(window, size, false);
+}
+
+void Platform::set_size_limit(WindowId window, const std::optional<Size>& size, bool minimum) {
     SizeConstraints constraints = size_constraints_impl(window);
-    constraints.max_width.reset();
-    constraints.max_height.reset();
+    auto& width = minimum ? constraints.min_width : constraints.max_width;
+    auto& height = minimum ? constraints.min_height : constraints.max_height;
+    width.reset();
+    height.reset();
     if (size) {
         const LogicalSize logical = logical_size(*size, usable_scale(scale_factor_impl(window)));
-        constraints.max_width = logical.width;
-        constraints.max_height = logical.height;
+        width = logical.width;
+        height = logical.height;
     }
     set_size_constraints_impl(window, constraints);
 }

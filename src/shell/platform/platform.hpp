@@ -576,6 +576,8 @@ protected:
 
 private:
     void require_main_thread(const char* operation) const;
+    // Replaces the minimum (or maximum) content size and keeps the other limit.
+    void set_size_limit(WindowId window, const std::optional<Size>& size, bool minimum);
 
     std::thread::id main_thread_;
 };
