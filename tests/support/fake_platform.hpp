@@ -22,12 +22,30 @@ public:
         platform::WindowEvents events;
         bool maximized = false;
         bool destroyed = false;
+        // Settings and states the shell changed or asked for (see window_state_impl).
+        std::map<platform::WindowFlag, bool> flags;
+        bool minimized = false;
+        bool focused = false;
+        platform::SizeConstraints constraints;
+        platform::TitleBarProperties title_bar;
+        std::optional<platform::WindowEffects> effects;
+        std::optional<platform::RgbaImage> icon;
+        platform::ProgressState progress;
+        std::optional<platform::AttentionType> attention;
+        std::optional<std::string> badge_label;
+        std::optional<std::int64_t> badge_count;
+        platform::CursorIcon cursor_icon = platform::CursorIcon::default_;
     };
     struct WebView {
         platform::WindowId window = 0;
         platform::WebViewAttributes attributes;
         std::vector<std::string> evaluated;  // scripts, in evaluation order
         platform::PageDocument document;     // the committed document
+        bool closed = false;
+        bool visible = true;
+        bool auto_resize = true;
+        double zoom = 1.0;
+        std::optional<platform::Rgba> background_color;
     };
 
     FakePlatform() = default;
@@ -39,6 +57,18 @@ public:
     std::optional<menu::MenuBar> application_menu;
     platform::MenuEvents menu_events;
     std::vector<menu::AboutMetadata> about_dialogs;
+
+    // The displays, the pointer and the device pixels per logical pixel of every window.
+    std::vector<platform::MonitorInfo> monitors = {platform::MonitorInfo{
+        "Fake Monitor", {1920, 1080}, {0, 0}, {0, 32}, {1920, 1048}, 1.0}};
+    platform::CursorPosition cursor{12.5, 40.25};
+    double scale = 1.0;
+    platform::Theme system_theme = platform::Theme::light;
+    // The application.
+    bool application_visible = true;
+    std::optional<platform::Theme> application_theme;
+    bool dock_visible = true;
+    std::vector<platform::DataStoreId> data_stores;
 
     // Injected failures: when set, the operation fails with this message.
     std::optional<std::string> fail_create_window;
@@ -79,16 +109,80 @@ protected:
     bool is_maximized_impl(platform::WindowId window) override;
     bool is_resizable_impl(platform::WindowId window) override;
     void set_maximized_impl(platform::WindowId window, bool maximized) override;
+    platform::Theme window_theme_impl(platform::WindowId window) override;
+    bool window_state_impl(platform::WindowId window, platform::WindowState state) override;
+    Result<void> set_window_flag_impl(platform::WindowId window, platform::WindowFlag flag,
+                                      bool value) override;
+    Result<void> window_action_impl(platform::WindowId window,
+                                    platform::WindowAction action) override;
+    void set_title_impl(platform::WindowId window, std::string title) override;
+    void set_theme_impl(platform::WindowId window, std::optional<platform::Theme> theme) override;
+    void set_title_bar_impl(platform::WindowId window,
+                            platform::TitleBarProperties properties) override;
+    void set_size_impl(platform::WindowId window, platform::LogicalSize size) override;
+    void set_size_constraints_impl(platform::WindowId window,
+                                   platform::SizeConstraints constraints) override;
+    platform::SizeConstraints size_constraints_impl(platform::WindowId window) override;
+    void set_position_impl(platform::WindowId window, platform::LogicalPosition position) override;
+    void set_background_color_impl(platform::WindowId window,
+                                   std::optional<platform::Rgba> color) override;
+    void set_effects_impl(platform::WindowId window,
+                          std::optional<platform::WindowEffects> effects) override;
+    Result<void> set_icon_impl(platform::WindowId window, platform::RgbaImage icon) override;
+    void set_progress_bar_impl(platform::WindowId window,
+                               platform::ProgressState progress) override;
+    void request_user_attention_impl(platform::WindowId window,
+                                     std::optional<platform::AttentionType> type) override;
+    Result<void> start_resize_dragging_impl(platform::WindowId window,
+                                            platform::ResizeEdge edge) override;
+    void set_badge_label_impl(platform::WindowId window,
+                              std::optional<std::string> label) override;
+    void set_badge_count_impl(platform::WindowId window,
+                              std::optional<std::int64_t> count) override;
+    void set_cursor_icon_impl(platform::WindowId window, platform::CursorIcon icon) override;
+    void set_cursor_position_impl(platform::WindowId window,
+                                  platform::LogicalPosition position) override;
+    platform::CursorPosition cursor_position_impl() override;
+    std::vector<platform::MonitorInfo> available_monitors_impl() override;
+    std::optional<platform::MonitorInfo> current_monitor_impl(platform::WindowId window) override;
+    std::optional<platform::MonitorInfo> primary_monitor_impl() override;
+    std::optional<platform::MonitorInfo> monitor_from_point_impl(double x, double y) override;
     void evaluate_script_impl(platform::WebViewId webview, std::string script) override;
     void evaluate_script_in_document_impl(platform::WebViewId webview,
                                           platform::DocumentGeneration document,
                                           std::string script) override;
     platform::PageDocument webview_document_impl(platform::WebViewId webview) override;
+    platform::PhysicalPosition webview_position_impl(platform::WebViewId webview) override;
+    platform::PhysicalSize webview_size_impl(platform::WebViewId webview) override;
+    double webview_scale_factor_impl(platform::WebViewId webview) override;
+    void set_webview_position_impl(platform::WebViewId webview,
+                                   platform::LogicalPosition position) override;
+    void set_webview_size_impl(platform::WebViewId webview, platform::LogicalSize size) override;
+    void set_webview_auto_resize_impl(platform::WebViewId webview, bool auto_resize) override;
+    void set_webview_zoom_impl(platform::WebViewId webview, double zoom) override;
+    void set_webview_focus_impl(platform::WebViewId webview) override;
+    void set_webview_visible_impl(platform::WebViewId webview, bool visible) override;
+    void set_webview_background_color_impl(platform::WebViewId webview,
+                                           std::optional<platform::Rgba> color) override;
+    void close_webview_impl(platform::WebViewId webview) override;
+    Result<void> reparent_webview_impl(platform::WebViewId webview,
+                                       platform::WindowId window) override;
+    void print_webview_impl(platform::WebViewId webview) override;
+    void clear_browsing_data_impl(platform::WebViewId webview,
+                                  platform::Completion done) override;
+    void set_application_visible_impl(bool visible) override;
+    void set_application_theme_impl(std::optional<platform::Theme> theme) override;
+    void set_dock_visibility_impl(bool visible) override;
+    std::vector<platform::DataStoreId> data_store_identifiers_impl() override;
+    Result<void> remove_data_store_impl(const platform::DataStoreId& identifier) override;
     Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                            platform::MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
 
 private:
+    Window& live_window(platform::WindowId window);
+    void record(std::string call, platform::WindowId window, const std::string& detail = {});
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<platform::Task> tasks_;

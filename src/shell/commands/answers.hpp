@@ -12,6 +12,8 @@
 namespace shell {
 
 void answer(const CommandInvocation& invocation, const nlohmann::json& value);
+// A value whose object members go out in the order they were added.
+void answer_ordered(const CommandInvocation& invocation, const nlohmann::ordered_json& value);
 void answer_failure(const CommandInvocation& invocation, const std::string& message);
 inline void answer_failure(const CommandInvocation& invocation, const Error& error) {
     answer_failure(invocation, error.message);

@@ -5,6 +5,7 @@
 
 #include "shell/commands/answers.hpp"
 #include "shell/commands/image.hpp"
+#include "shell/commands/app_windowing.hpp"
 #include "shell/commands/packaging_marker.hpp"
 
 namespace shell {
@@ -46,6 +47,9 @@ Result<void> AppFamily::register_commands(const nlohmann::json*) {
     };
     for (const auto& [name, handler] : commands) {
         if (auto added = add(name, handler); !added) return added;
+    }
+    for (auto& [name, handler] : app_windowing_commands()) {
+        if (auto added = add(name, std::move(handler)); !added) return added;
     }
     return add("default_window_icon", default_window_icon);
 }

@@ -87,7 +87,7 @@ Result<nlohmann::json> ArgumentReader::optional_value(std::string_view key) cons
     return **value;
 }
 
-Result<nlohmann::json> ArgumentReader::value(std::string_view key) const {
+Result<nlohmann::json> ArgumentReader::required_value(std::string_view key) const {
     auto value = required(key);
     if (!value) return std::unexpected(value.error());
     return **value;

@@ -29,8 +29,8 @@ public:
     Result<double> number(std::string_view key) const;
     // Any JSON value; absent or null gives null.
     Result<nlohmann::json> optional_value(std::string_view key) const;
-    // Any JSON value, required (a typed reading of it is the caller's).
-    Result<nlohmann::json> value(std::string_view key) const;
+    // The member for a required argument of any kind; absent fails with the missing-key text.
+    Result<nlohmann::json> required_value(std::string_view key) const;
     // A JSON array of numbers 0..255.
     Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
 

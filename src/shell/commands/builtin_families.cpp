@@ -5,6 +5,7 @@
 #include "shell/commands/event_family.hpp"
 #include "shell/commands/image_family.hpp"
 #include "shell/commands/resources_family.hpp"
+#include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
 
 namespace shell {
@@ -28,7 +29,7 @@ std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     families.push_back(std::make_unique<PlaceholderFamily>("path"));
     families.push_back(std::make_unique<EventFamily>());
     families.push_back(std::make_unique<WindowFamily>());
-    families.push_back(std::make_unique<PlaceholderFamily>("webview"));
+    families.push_back(std::make_unique<WebviewFamily>());
     families.push_back(std::make_unique<AppFamily>());
     families.push_back(std::make_unique<ResourcesFamily>());
     families.push_back(std::make_unique<ImageFamily>());

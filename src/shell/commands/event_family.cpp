@@ -21,7 +21,7 @@ Result<std::string> event_name(const ArgumentReader& args) {
 }
 
 Result<bridge::ListenerTarget> target(const ArgumentReader& args) {
-    auto value = args.value("target");
+    auto value = args.required_value("target");
     if (!value) return std::unexpected(value.error());
     auto target = bridge::listener_target_from_json(*value);
     if (!target) return std::unexpected(args.invalid("target", target.error().message));

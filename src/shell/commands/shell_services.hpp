@@ -12,7 +12,9 @@
 #include "shell/commands/image.hpp"
 #include "shell/commands/page_events.hpp"
 #include "shell/commands/resource_registry.hpp"
+#include "shell/base/error.hpp"
 #include "shell/platform/platform.hpp"
+#include "shell/window/window_definition.hpp"
 
 namespace shell {
 
@@ -60,6 +62,31 @@ public:
     virtual ResourceScope resources_of(std::string_view webview_label) const = 0;
     // The application's default window icon, if it has one.
     virtual std::optional<Image> default_window_icon() const = 0;
+    // Windows and web views made and changed at run time: main thread only. The defaults
+    // refuse, for services that host no windows.
+    //
+    // A window and its web view from a definition, on the same path as the windows made at
+    // start-up. Fails when the label names a window or web view already.
+    virtual Result<void> create_window(const window::WindowDefinition&) {
+        return fail("windows cannot be created here");
+    }
+    // A web view from a definition (its label, address, web view settings, and x, y, width and
+    // height as its place in the window) in the window `window_label`.
+    virtual Result<void> create_webview(const std::string& /*window_label*/,
+                                        const window::WindowDefinition&) {
+        return fail("web views cannot be created here");
+    }
+    // Closes the web view and forgets its label.
+    virtual Result<void> close_webview(const std::string& /*label*/) {
+        return fail("webview not found");
+    }
+    // Moves the web view into the window `window_label`.
+    virtual Result<void> reparent_webview(const std::string& /*label*/,
+                                          const std::string& /*window_label*/) {
+        return fail("webview not found");
+    }
+    // Every web view; any thread.
+    virtual std::vector<WebViewRef> webview_refs() const { return {}; }
 };
 
 }  // namespace shell

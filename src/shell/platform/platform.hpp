@@ -7,6 +7,7 @@
 // called on it, except post(), post_and_wait() and request_exit(), which any thread may call.
 // The public methods check the rule once and then call the backend's *_impl.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "shell/base/error.hpp"
@@ -56,6 +58,195 @@ struct MonitorInfo {
     PhysicalSize work_area_size;
     double scale_factor = 1.0;
 };
+
+struct LogicalSize {
+    double width = 0, height = 0;
+    friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
+};
+
+struct LogicalPosition {
+    double x = 0, y = 0;
+    friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
+};
+
+// A size or position as the page gives it: whole physical pixels or logical units.
+using Size = std::variant<PhysicalSize, LogicalSize>;
+using Position = std::variant<PhysicalPosition, LogicalPosition>;
+
+// Limits of a window's content size, logical; none: no limit in that dimension.
+struct SizeConstraints {
+    std::optional<double> min_width, min_height, max_width, max_height;
+    friend bool operator==(const SizeConstraints&, const SizeConstraints&) = default;
+};
+
+// A web view's place inside its window's content area, logical.
+struct LogicalRect {
+    LogicalPosition position;
+    LogicalSize size;
+    friend bool operator==(const LogicalRect&, const LogicalRect&) = default;
+};
+
+// Window states the shell asks for.
+enum class WindowState {
+    fullscreen,
+    minimized,
+    maximized,
+    focused,
+    decorated,
+    resizable,
+    maximizable,
+    minimizable,
+    closable,
+    visible,
+    enabled,
+    always_on_top,
+};
+
+// Window settings that are switched on or off.
+enum class WindowFlag {
+    always_on_bottom,
+    always_on_top,
+    closable,
+    content_protected,
+    cursor_grab,
+    cursor_visible,
+    decorations,
+    enabled,
+    focusable,
+    fullscreen,
+    ignore_cursor_events,
+    maximizable,
+    minimizable,
+    resizable,
+    shadow,
+    simple_fullscreen,
+    skip_taskbar,
+    visible_on_all_workspaces,
+};
+
+// Window operations that take no value.
+enum class WindowAction {
+    center,
+    hide,
+    show,
+    maximize,
+    unmaximize,
+    minimize,
+    unminimize,
+    focus,
+    toggle_maximize,
+    start_dragging,
+};
+
+// The two properties a title-bar style sets.
+struct TitleBarProperties {
+    bool transparent = false;
+    bool full_size_content_view = true;  // the content extends under the whole window frame
+    friend bool operator==(const TitleBarProperties&, const TitleBarProperties&) = default;
+};
+
+enum class CursorIcon {
+    default_,
+    crosshair,
+    hand,
+    arrow,
+    move,
+    text,
+    wait,
+    help,
+    progress,
+    not_allowed,
+    context_menu,
+    cell,
+    vertical_text,
+    alias,
+    copy,
+    no_drop,
+    grab,
+    grabbing,
+    all_scroll,
+    zoom_in,
+    zoom_out,
+    e_resize,
+    n_resize,
+    ne_resize,
+    nw_resize,
+    s_resize,
+    se_resize,
+    sw_resize,
+    w_resize,
+    ew_resize,
+    ns_resize,
+    nesw_resize,
+    nwse_resize,
+    col_resize,
+    row_resize,
+};
+
+enum class ResizeEdge { east, north, north_east, north_west, south, south_east, south_west, west };
+
+enum class AttentionType { critical, informational };
+
+enum class ProgressStatus { none, normal, indeterminate, paused, error };
+
+struct ProgressState {
+    std::optional<ProgressStatus> status;
+    std::optional<std::uint64_t> progress;  // percent, 0..100
+    friend bool operator==(const ProgressState&, const ProgressState&) = default;
+};
+
+// An image as rows of RGBA bytes, top row first: width * height * 4 bytes.
+struct RgbaImage {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0, height = 0;
+};
+
+// Background materials of a window.
+enum class Effect {
+    appearance_based,
+    light,
+    dark,
+    medium_light,
+    ultra_dark,
+    titlebar,
+    selection,
+    menu,
+    popover,
+    sidebar,
+    header_view,
+    sheet,
+    window_background,
+    hud_window,
+    full_screen_ui,
+    tooltip,
+    content_background,
+    under_window_background,
+    under_page_background,
+    mica,
+    mica_dark,
+    mica_light,
+    tabbed,
+    tabbed_dark,
+    tabbed_light,
+    blur,
+    acrylic,
+};
+
+enum class EffectState { follows_window_active_state, active, inactive };
+
+struct WindowEffects {
+    std::vector<Effect> effects;
+    std::optional<EffectState> state;
+    std::optional<double> radius;
+    std::optional<Rgba> color;
+    friend bool operator==(const WindowEffects&, const WindowEffects&) = default;
+};
+
+// Names a website data store (cookies, storage, caches) of web views.
+using DataStoreId = std::array<std::uint8_t, 16>;
+
+// Finishes an operation that completes later, on the main thread.
+using Completion = std::function<void(Result<void>)>;
 
 // Everything a native window is created from; sizes are logical pixels.
 struct WindowAttributes {
@@ -176,6 +367,11 @@ struct WebViewAttributes {
     std::optional<Rgba> background_color;
     std::optional<std::string> data_directory;
     std::optional<std::string> proxy_url;
+    // A data store of its own (used when no data_directory is given).
+    std::optional<DataStoreId> data_store_identifier;
+    // Where the web view sits in its window's content area; none: it fills the area and
+    // follows its size.
+    std::optional<LogicalRect> bounds;
 
     // A text posted to the "ipc" message handler, with the document of the main frame that was
     // committed when it was posted: the address of the load in progress never counts.
@@ -225,6 +421,39 @@ public:
     bool is_maximized(WindowId window);
     bool is_resizable(WindowId window);
     void set_maximized(WindowId window, bool maximized);
+    Theme window_theme(WindowId window);
+    bool window_state(WindowId window, WindowState state);
+    Result<void> set_window_flag(WindowId window, WindowFlag flag, bool value);
+    Result<void> window_action(WindowId window, WindowAction action);
+    void set_title(WindowId window, std::string title);
+    void set_theme(WindowId window, std::optional<Theme> theme);
+    void set_title_bar(WindowId window, TitleBarProperties properties);
+    // Sizes are the content area's; positions the frame's top-left corner.
+    void set_size(WindowId window, Size size);
+    void set_min_size(WindowId window, std::optional<Size> size);
+    void set_max_size(WindowId window, std::optional<Size> size);
+    void set_size_constraints(WindowId window, SizeConstraints constraints);
+    SizeConstraints size_constraints(WindowId window);
+    void set_position(WindowId window, Position position);
+    void set_background_color(WindowId window, std::optional<Rgba> color);
+    void set_effects(WindowId window, std::optional<WindowEffects> effects);
+    // Fails when the pixels do not match the size or the image is larger than 4096 x 4096.
+    Result<void> set_icon(WindowId window, RgbaImage icon);
+    void set_progress_bar(WindowId window, ProgressState progress);
+    void request_user_attention(WindowId window, std::optional<AttentionType> type);
+    Result<void> start_resize_dragging(WindowId window, ResizeEdge edge);
+    void set_badge_label(WindowId window, std::optional<std::string> label);
+    void set_badge_count(WindowId window, std::optional<std::int64_t> count);
+
+    // Pointer and displays.
+    void set_cursor_icon(WindowId window, CursorIcon icon);
+    // Relative to the window's content area.
+    void set_cursor_position(WindowId window, Position position);
+    CursorPosition cursor_position();  // on the screen, physical
+    std::vector<MonitorInfo> available_monitors();
+    std::optional<MonitorInfo> current_monitor(WindowId window);
+    std::optional<MonitorInfo> primary_monitor();
+    std::optional<MonitorInfo> monitor_from_point(double x, double y);  // physical
 
     // Web views.
     void evaluate_script(WebViewId webview, std::string script);
@@ -233,6 +462,33 @@ public:
                                      std::string script);
     // The committed document of the web view's main frame.
     PageDocument webview_document(WebViewId webview);
+    // Position inside the window's content area, and size; physical.
+    PhysicalPosition webview_position(WebViewId webview);
+    PhysicalSize webview_size(WebViewId webview);
+    double webview_scale_factor(WebViewId webview);
+    void set_webview_position(WebViewId webview, Position position);
+    void set_webview_size(WebViewId webview, Size size);
+    // On: the web view keeps its position and stretches to the content area's right and
+    // bottom edges as the window resizes.
+    void set_webview_auto_resize(WebViewId webview, bool auto_resize);
+    void set_webview_zoom(WebViewId webview, double zoom);
+    void set_webview_focus(WebViewId webview);
+    void set_webview_visible(WebViewId webview, bool visible);
+    void set_webview_background_color(WebViewId webview, std::optional<Rgba> color);
+    // Takes the web view out of its window for good.
+    void close_webview(WebViewId webview);
+    Result<void> reparent_webview(WebViewId webview, WindowId window);
+    // Opens the print dialog on a later turn of the loop.
+    void print_webview(WebViewId webview);
+    // Clears the website data of the web view's data store; `done` runs on the main thread.
+    void clear_browsing_data(WebViewId webview, Completion done);
+
+    // The application.
+    void set_application_visible(bool visible);
+    void set_application_theme(std::optional<Theme> theme);
+    void set_dock_visibility(bool visible);
+    std::vector<DataStoreId> data_store_identifiers();
+    Result<void> remove_data_store(const DataStoreId& identifier);
 
     // Menus and dialogs.
     Result<void> set_application_menu(const menu::MenuBar& bar, MenuEvents events);
@@ -260,11 +516,59 @@ protected:
     virtual bool is_maximized_impl(WindowId window) = 0;
     virtual bool is_resizable_impl(WindowId window) = 0;
     virtual void set_maximized_impl(WindowId window, bool maximized) = 0;
+    virtual Theme window_theme_impl(WindowId window) = 0;
+    virtual bool window_state_impl(WindowId window, WindowState state) = 0;
+    virtual Result<void> set_window_flag_impl(WindowId window, WindowFlag flag, bool value) = 0;
+    virtual Result<void> window_action_impl(WindowId window, WindowAction action) = 0;
+    virtual void set_title_impl(WindowId window, std::string title) = 0;
+    virtual void set_theme_impl(WindowId window, std::optional<Theme> theme) = 0;
+    virtual void set_title_bar_impl(WindowId window, TitleBarProperties properties) = 0;
+    virtual void set_size_impl(WindowId window, LogicalSize size) = 0;
+    virtual void set_size_constraints_impl(WindowId window, SizeConstraints constraints) = 0;
+    virtual SizeConstraints size_constraints_impl(WindowId window) = 0;
+    virtual void set_position_impl(WindowId window, LogicalPosition position) = 0;
+    virtual void set_background_color_impl(WindowId window, std::optional<Rgba> color) = 0;
+    virtual void set_effects_impl(WindowId window, std::optional<WindowEffects> effects) = 0;
+    virtual Result<void> set_icon_impl(WindowId window, RgbaImage icon) = 0;
+    virtual void set_progress_bar_impl(WindowId window, ProgressState progress) = 0;
+    virtual void request_user_attention_impl(WindowId window,
+                                             std::optional<AttentionType> type) = 0;
+    virtual Result<void> start_resize_dragging_impl(WindowId window, ResizeEdge edge) = 0;
+    virtual void set_badge_label_impl(WindowId window, std::optional<std::string> label) = 0;
+    virtual void set_badge_count_impl(WindowId window, std::optional<std::int64_t> count) = 0;
+    virtual void set_cursor_icon_impl(WindowId window, CursorIcon icon) = 0;
+    virtual void set_cursor_position_impl(WindowId window, LogicalPosition position) = 0;
+    virtual CursorPosition cursor_position_impl() = 0;
+    virtual std::vector<MonitorInfo> available_monitors_impl() = 0;
+    virtual std::optional<MonitorInfo> current_monitor_impl(WindowId window) = 0;
+    virtual std::optional<MonitorInfo> primary_monitor_impl() = 0;
+    virtual std::optional<MonitorInfo> monitor_from_point_impl(double x, double y) = 0;
 
     virtual void evaluate_script_impl(WebViewId webview, std::string script) = 0;
     virtual void evaluate_script_in_document_impl(WebViewId webview, DocumentGeneration document,
                                                   std::string script) = 0;
     virtual PageDocument webview_document_impl(WebViewId webview) = 0;
+    virtual PhysicalPosition webview_position_impl(WebViewId webview) = 0;
+    virtual PhysicalSize webview_size_impl(WebViewId webview) = 0;
+    virtual double webview_scale_factor_impl(WebViewId webview) = 0;
+    virtual void set_webview_position_impl(WebViewId webview, LogicalPosition position) = 0;
+    virtual void set_webview_size_impl(WebViewId webview, LogicalSize size) = 0;
+    virtual void set_webview_auto_resize_impl(WebViewId webview, bool auto_resize) = 0;
+    virtual void set_webview_zoom_impl(WebViewId webview, double zoom) = 0;
+    virtual void set_webview_focus_impl(WebViewId webview) = 0;
+    virtual void set_webview_visible_impl(WebViewId webview, bool visible) = 0;
+    virtual void set_webview_background_color_impl(WebViewId webview,
+                                                   std::optional<Rgba> color) = 0;
+    virtual void close_webview_impl(WebViewId webview) = 0;
+    virtual Result<void> reparent_webview_impl(WebViewId webview, WindowId window) = 0;
+    virtual void print_webview_impl(WebViewId webview) = 0;
+    virtual void clear_browsing_data_impl(WebViewId webview, Completion done) = 0;
+
+    virtual void set_application_visible_impl(bool visible) = 0;
+    virtual void set_application_theme_impl(std::optional<Theme> theme) = 0;
+    virtual void set_dock_visibility_impl(bool visible) = 0;
+    virtual std::vector<DataStoreId> data_store_identifiers_impl() = 0;
+    virtual Result<void> remove_data_store_impl(const DataStoreId& identifier) = 0;
 
     virtual Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                                    MenuEvents events) = 0;
@@ -272,6 +576,8 @@ protected:
 
 private:
     void require_main_thread(const char* operation) const;
+    // Replaces the minimum (or maximum) content size and keeps the other limit.
+    void set_size_limit(WindowId window, const std::optional<Size>& size, bool minimum);
 
     std::thread::id main_thread_;
 };

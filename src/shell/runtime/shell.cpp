@@ -138,8 +138,20 @@ Result<void> Shell::on_ready() {
     return {};
 }
 
+Result<void> Shell::check_new_label(const std::string& label) const {
+    if (auto valid = window::check_label(label); !valid) return valid;
+    std::lock_guard lock(registry_mutex_);
+    if (std::ranges::any_of(windows_, [&](const WindowRecord& w) { return w.label == label; }))
+        return fail("a window with the label `" + label + "` already exists");
+    if (std::ranges::any_of(webviews_, [&](const WebViewRecord& w) { return w.label == label; }))
+        return fail("a webview with the label `" + label + "` already exists");
+    return {};
+}
+
+// Main thread: at start-up for the definitions of the context, and later for the window
+// commands. The window and its web view share the definition's label.
 Result<void> Shell::create_window(const window::WindowDefinition& definition) {
-    if (auto valid = window::check_label(definition.label); !valid) return valid;
+    if (auto fresh = check_new_label(definition.label); !fresh) return fresh;
 
     auto attributes = window::window_attributes_from(definition);
     if (definition.parent) {
@@ -148,15 +160,54 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
         attributes.parent = parent->id;
     }
 
+    const std::string label = definition.label;
+    auto events =
+        window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
+    auto window = platform_->create_window(attributes, std::move(events));
+    if (!window) return fail("failed to create window: " + window.error().message);
+    if (auto attached = attach_webview(label, *window, definition, std::nullopt); !attached) {
+        // The window goes with the web view it was made for. It was never registered, so its
+        // destruction ends nothing.
+        platform_->destroy_window(*window);
+        return attached;
+    }
+    {
+        std::lock_guard lock(registry_mutex_);
+        windows_.push_back(WindowRecord{label, *window});
+    }
+    // Both exist now, so a listener of either creation hears of both.
+    raise_created_on_main(events_, label, label);
+    return {};
+}
+
+Result<void> Shell::create_webview(const std::string& window_label,
+                                   const window::WindowDefinition& definition) {
+    if (auto fresh = check_new_label(definition.label); !fresh) return fresh;
+    const auto window = find_window(window_label);
+    if (!window) return fail("window not found");
+    // The definition's place, in logical pixels of the window's content area.
+    platform::LogicalRect bounds{{definition.x.value_or(0), definition.y.value_or(0)},
+                                 {definition.width, definition.height}};
+    if (auto attached = attach_webview(window->label, window->id, definition, bounds); !attached)
+        return attached;
+    const auto created = builtin_event::webview_created(definition.label);
+    return events_.emit_event(created.name, created.payload);
+}
+
+Result<void> Shell::attach_webview(const std::string& window_label, platform::WindowId window,
+                                   const window::WindowDefinition& definition,
+                                   std::optional<platform::LogicalRect> bounds) {
     // The web view's address and origin text are fixed here, before it exists.
     auto address = window::resolve_window_address(definition.url, local_origin_.frontend_base());
     if (!address) return std::unexpected(address.error());
     platform::WebViewAttributes webview_attributes;
     window::fill_webview_attributes(definition, webview_attributes);
     webview_attributes.url = *address;
+    webview_attributes.bounds = bounds;
     const std::string label = definition.label;
     const std::string origin_text = window::window_origin_text(*address);
-    if (auto prepared = bridge_->prepare_webview(label, label, origin_text, webview_attributes);
+    if (auto prepared =
+            bridge_->prepare_webview(label, window_label, origin_text, webview_attributes);
         !prepared) {
         return prepared;
     }
@@ -164,25 +215,44 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
         return decide_navigation(label, target);
     };
     webview_attributes.file_drag = file_drag_events_on_main(events_, label);
+    auto webview = platform_->create_webview(window, std::move(webview_attributes));
+    if (!webview) return fail("failed to create webview: " + webview.error().message);
 
-    auto events =
-        window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
-    auto window = platform_->create_window(attributes, std::move(events));
-    if (!window) return fail("failed to create window: " + window.error().message);
-    auto webview = platform_->create_webview(*window, std::move(webview_attributes));
-    if (!webview) {
-        platform_->destroy_window(*window);
-        return fail("failed to create webview: " + webview.error().message);
-    }
+    std::lock_guard lock(registry_mutex_);
+    webviews_.push_back(WebViewRecord{label, window_label, *webview, origin_text});
+    return {};
+}
 
+Result<void> Shell::close_webview(const std::string& label) {
+    const auto webview = find_webview(label);
+    if (!webview) return fail("webview not found");
     {
         std::lock_guard lock(registry_mutex_);
-        windows_.push_back(WindowRecord{label, *window});
-        webviews_.push_back(WebViewRecord{label, label, *webview, origin_text});
+        std::erase_if(webviews_, [&](const WebViewRecord& w) { return w.label == label; });
     }
-    // Both exist now, so a listener of either creation hears of both.
-    raise_created_on_main(events_, label, label);
+    platform_->close_webview(webview->id);
     return {};
+}
+
+Result<void> Shell::reparent_webview(const std::string& label, const std::string& window_label) {
+    const auto webview = find_webview(label);
+    if (!webview) return fail("webview not found");
+    const auto window = find_window(window_label);
+    if (!window) return fail("window not found");
+    if (auto moved = platform_->reparent_webview(webview->id, window->id); !moved) return moved;
+    std::lock_guard lock(registry_mutex_);
+    for (auto& record : webviews_) {
+        if (record.label == label) record.window_label = window_label;
+    }
+    return {};
+}
+
+std::vector<WebViewRef> Shell::webview_refs() const {
+    std::lock_guard lock(registry_mutex_);
+    std::vector<WebViewRef> refs;
+    for (const auto& webview : webviews_)
+        refs.push_back(WebViewRef{webview.label, webview.window_label, webview.id});
+    return refs;
 }
 
 void Shell::on_window_destroyed(const std::string& label) {

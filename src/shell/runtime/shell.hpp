@@ -55,6 +55,13 @@ public:
     PageEvents& page_events() override { return events_; }
     ResourceScope resources_of(std::string_view webview_label) const override;
     std::optional<Image> default_window_icon() const override;
+    Result<void> create_window(const window::WindowDefinition& definition) override;
+    Result<void> create_webview(const std::string& window_label,
+                                const window::WindowDefinition& definition) override;
+    Result<void> close_webview(const std::string& label) override;
+    Result<void> reparent_webview(const std::string& label,
+                                  const std::string& window_label) override;
+    std::vector<WebViewRef> webview_refs() const override;
 
 private:
     struct WebViewRecord {
@@ -75,7 +82,13 @@ private:
     Result<void> build(const PlatformFactory& make_platform);
     Result<void> register_family(std::unique_ptr<CommandFamily> family);
     Result<void> on_ready();
-    Result<void> create_window(const window::WindowDefinition& definition);
+    // A label that names no window or web view yet.
+    Result<void> check_new_label(const std::string& label) const;
+    // The web view of `definition` in the window `window`, prepared like every web view
+    // (scripts, schemes, bridge); registered under the definition's label.
+    Result<void> attach_webview(const std::string& window_label, platform::WindowId window,
+                                const window::WindowDefinition& definition,
+                                std::optional<platform::LogicalRect> bounds);
     void on_window_destroyed(const std::string& label);
     bool decide_navigation(const std::string& webview_label, const std::string& address);
 

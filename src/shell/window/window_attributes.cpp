@@ -2,14 +2,7 @@
 
 namespace shell::window {
 
-namespace {
-
-struct TitleBarProperties {
-    bool transparent;
-    bool full_size_content_view;  // the content view extends under the whole window frame
-};
-
-TitleBarProperties title_bar_properties(TitleBarStyle style) {
+platform::TitleBarProperties title_bar_properties(TitleBarStyle style) {
     switch (style) {
         case TitleBarStyle::transparent:
             return {true, false};
@@ -20,8 +13,6 @@ TitleBarProperties title_bar_properties(TitleBarStyle style) {
     }
     return {false, true};
 }
-
-}  // namespace
 
 platform::WindowAttributes window_attributes_from(const WindowDefinition& definition) {
     platform::WindowAttributes attributes;
@@ -56,7 +47,7 @@ platform::WindowAttributes window_attributes_from(const WindowDefinition& defini
     attributes.skip_taskbar = definition.skip_taskbar;
     attributes.shadow = definition.shadow;
     attributes.theme = definition.theme;
-    const TitleBarProperties title_bar = title_bar_properties(definition.title_bar_style);
+    const platform::TitleBarProperties title_bar = title_bar_properties(definition.title_bar_style);
     attributes.title_bar_transparent = title_bar.transparent;
     attributes.full_size_content_view = title_bar.full_size_content_view;
     attributes.hidden_title = definition.hidden_title;
@@ -75,6 +66,7 @@ void fill_webview_attributes(const WindowDefinition& definition,
     attributes.background_color = definition.background_color;
     attributes.data_directory.reset();
     if (definition.data_directory) attributes.data_directory = definition.data_directory->string();
+    attributes.data_store_identifier = definition.data_store_identifier;
     attributes.proxy_url.reset();
     if (definition.proxy_url) attributes.proxy_url = definition.proxy_url->href();
 }

@@ -11,6 +11,9 @@ namespace shell::window {
 // only the shell's window registry can turn into a window id.
 platform::WindowAttributes window_attributes_from(const WindowDefinition& definition);
 
+// The two title-bar properties that a style sets.
+platform::TitleBarProperties title_bar_properties(TitleBarStyle style);
+
 // Copies the definition's web view settings into `attributes`. The address to load, the page
 // scripts, the scheme handlers and the callbacks are set by whoever prepares the web view.
 void fill_webview_attributes(const WindowDefinition& definition,

@@ -83,48 +83,14 @@ struct LogicalPosition {
     friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
 };
 
-enum class Effect {
-    appearance_based,
-    light,
-    dark,
-    medium_light,
-    ultra_dark,
-    titlebar,
-    selection,
-    menu,
-    popover,
-    sidebar,
-    header_view,
-    sheet,
-    window_background,
-    hud_window,
-    full_screen_ui,
-    tooltip,
-    content_background,
-    under_window_background,
-    under_page_background,
-    mica,
-    mica_dark,
-    mica_light,
-    tabbed,
-    tabbed_dark,
-    tabbed_light,
-    blur,
-    acrylic,
-};
+// Window effects are the platform's (a platform applies them); the definition names them.
+using Effect = platform::Effect;
 // The JSON name of an effect ("appearanceBased", ...) and back.
 std::string_view effect_name(Effect effect);
 std::optional<Effect> effect_from_name(std::string_view name);
 
-enum class EffectState { follows_window_active_state, active, inactive };
-
-struct WindowEffects {
-    std::vector<Effect> effects;
-    std::optional<EffectState> state;
-    std::optional<double> radius;
-    std::optional<Color> color;
-    friend bool operator==(const WindowEffects&, const WindowEffects&) = default;
-};
+using EffectState = platform::EffectState;
+using WindowEffects = platform::WindowEffects;
 
 enum class BackgroundThrottling { disabled, suspend, throttle };
 

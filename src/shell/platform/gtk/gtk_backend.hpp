@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/platform/gtk/glib_ptr.hpp"
@@ -46,25 +47,42 @@ struct WindowRecord {
     WindowId id = 0;
     GObjectPtr<GtkWindow> window;
     GtkWidget* layout = nullptr;    // vertical box: menu bar, then content (owned by the window)
-    GtkWidget* content = nullptr;   // the area below the menu bar that the web view fills
+    GtkWidget* content = nullptr;   // the area below the menu bar: the content area
+    GtkWidget* stage = nullptr;     // overlay in the content area that holds the web views
     GtkWidget* menu_bar = nullptr;  // owned by layout; null without an application menu
     GObjectPtr<GtkAccelGroup> accel_group;
-    std::optional<WebViewId> webview;
     WindowEvents events;
+    // The Window submenu of this window's menu bar, and the entries listing the windows.
+    GtkWidget* window_menu = nullptr;
+    std::vector<GtkWidget*> window_menu_entries;
 
     std::string title;
+    bool hidden_title = false;
     double width = 0, height = 0;  // requested content size, logical
-    std::optional<double> max_width, max_height;
+    std::optional<double> min_width, min_height, max_width, max_height;
     bool minimizable = true, maximizable = true, closable = true;
-    // Kept as given; GTK 3 has no equivalent (see title_bar_* and shadow in the report).
+    bool always_on_top = false;  // as asked, then as the window manager reports it
+    bool skip_taskbar = false;
+    bool ignore_cursor_events = false;
+    bool cursor_visible = true;
+    CursorIcon cursor_icon = CursorIcon::default_;
+    std::optional<Theme> theme;  // none: the application's or the system's
+    GObjectPtr<GtkCssProvider> background;
+    // Kept as given; GTK 3 on X11 has no equivalent (see the notes in gtk_window_ops.cpp).
     bool title_bar_transparent = false;
     bool full_size_content_view = true;
     bool content_protected = false;
+    bool shadow = true;
+    std::optional<WindowEffects> effects;
+    ProgressState progress;
+    std::optional<std::string> badge_label;
+    std::optional<std::int64_t> badge_count;
 
     // False while create_window runs: the shell learns of the window when it returns, so the
     // events GTK sends while showing it are only recorded, not reported.
     bool reporting = false;
     bool fullscreen = false;  // from window-state-event
+    bool iconified = false;   // from window-state-event
     std::optional<PhysicalSize> last_size;
     std::optional<PhysicalPosition> last_position;
     std::optional<bool> last_focus;
@@ -97,6 +115,11 @@ struct WebViewRecord {
     std::function<bool(const std::string&)> decide_navigation;
     std::function<void(const FileDrag&)> file_drag;
     DragState drag;
+    std::optional<DataStoreId> data_store;
+    // Place in the window's content area, logical; no size: it stretches to the right and
+    // bottom edges (auto-resize).
+    LogicalPosition position;
+    std::optional<LogicalSize> size;
 };
 
 // One WebKit context: every web view with the same data folder and proxy shares it.
@@ -115,7 +138,9 @@ public:
     WindowRecord* find_window(WindowId id);
     WebViewRecord* find_webview(WebViewId id);
     WebViewRecord* find_webview(WebKitWebView* view);
+    // The web view of the window that has the keyboard focus, else its first one.
     WebViewRecord* webview_of(const WindowRecord& window);
+    std::vector<WebViewRecord*> webviews_in(WindowId window);
     // The window that has the keyboard focus, if any.
     WindowRecord* active_window();
 
@@ -124,9 +149,18 @@ public:
     void close_as_button(WindowRecord& window);
     void on_system_theme_changed();
     PhysicalSize content_size(const WindowRecord& window) const;
+    void apply_wm_functions(WindowRecord& window);
+    void apply_input_shape(WindowRecord& window);
+    // GTK 3 has one dark-theme preference per process: a window's or the application's theme
+    // sets it; none gives back the system's.
+    void apply_theme_preference(std::optional<Theme> theme);
+    void apply_background(WindowRecord& window, std::optional<Rgba> color);
+    bool skips_taskbar(const WindowRecord& window) const { return window.skip_taskbar || dock_hidden_; }
 
     // Menus (gtk_menu.cpp).
     void install_menu_bar(WindowRecord& window);
+    // Lists the open windows in every window's Window submenu.
+    void refresh_window_menus();
     void run_menu_action(WindowId window, menu::StandardKind kind,
                          const std::optional<menu::AboutMetadata>& about,
                          const std::string& item_id);
@@ -162,11 +196,57 @@ protected:
     bool is_maximized_impl(WindowId window) override;
     bool is_resizable_impl(WindowId window) override;
     void set_maximized_impl(WindowId window, bool maximized) override;
+    Theme window_theme_impl(WindowId window) override;
+    bool window_state_impl(WindowId window, WindowState state) override;
+    Result<void> set_window_flag_impl(WindowId window, WindowFlag flag, bool value) override;
+    Result<void> window_action_impl(WindowId window, WindowAction action) override;
+    void set_title_impl(WindowId window, std::string title) override;
+    void set_theme_impl(WindowId window, std::optional<Theme> theme) override;
+    void set_title_bar_impl(WindowId window, TitleBarProperties properties) override;
+    void set_size_impl(WindowId window, LogicalSize size) override;
+    void set_size_constraints_impl(WindowId window, SizeConstraints constraints) override;
+    SizeConstraints size_constraints_impl(WindowId window) override;
+    void set_position_impl(WindowId window, LogicalPosition position) override;
+    void set_background_color_impl(WindowId window, std::optional<Rgba> color) override;
+    void set_effects_impl(WindowId window, std::optional<WindowEffects> effects) override;
+    Result<void> set_icon_impl(WindowId window, RgbaImage icon) override;
+    void set_progress_bar_impl(WindowId window, ProgressState progress) override;
+    void request_user_attention_impl(WindowId window, std::optional<AttentionType> type) override;
+    Result<void> start_resize_dragging_impl(WindowId window, ResizeEdge edge) override;
+    void set_badge_label_impl(WindowId window, std::optional<std::string> label) override;
+    void set_badge_count_impl(WindowId window, std::optional<std::int64_t> count) override;
+    void set_cursor_icon_impl(WindowId window, CursorIcon icon) override;
+    void set_cursor_position_impl(WindowId window, LogicalPosition position) override;
+    CursorPosition cursor_position_impl() override;
+    std::vector<MonitorInfo> available_monitors_impl() override;
+    std::optional<MonitorInfo> current_monitor_impl(WindowId window) override;
+    std::optional<MonitorInfo> primary_monitor_impl() override;
+    std::optional<MonitorInfo> monitor_from_point_impl(double x, double y) override;
 
     void evaluate_script_impl(WebViewId webview, std::string script) override;
     void evaluate_script_in_document_impl(WebViewId webview, DocumentGeneration document,
                                           std::string script) override;
     PageDocument webview_document_impl(WebViewId webview) override;
+    PhysicalPosition webview_position_impl(WebViewId webview) override;
+    PhysicalSize webview_size_impl(WebViewId webview) override;
+    double webview_scale_factor_impl(WebViewId webview) override;
+    void set_webview_position_impl(WebViewId webview, LogicalPosition position) override;
+    void set_webview_size_impl(WebViewId webview, LogicalSize size) override;
+    void set_webview_auto_resize_impl(WebViewId webview, bool auto_resize) override;
+    void set_webview_zoom_impl(WebViewId webview, double zoom) override;
+    void set_webview_focus_impl(WebViewId webview) override;
+    void set_webview_visible_impl(WebViewId webview, bool visible) override;
+    void set_webview_background_color_impl(WebViewId webview, std::optional<Rgba> color) override;
+    void close_webview_impl(WebViewId webview) override;
+    Result<void> reparent_webview_impl(WebViewId webview, WindowId window) override;
+    void print_webview_impl(WebViewId webview) override;
+    void clear_browsing_data_impl(WebViewId webview, Completion done) override;
+
+    void set_application_visible_impl(bool visible) override;
+    void set_application_theme_impl(std::optional<Theme> theme) override;
+    void set_dock_visibility_impl(bool visible) override;
+    std::vector<DataStoreId> data_store_identifiers_impl() override;
+    Result<void> remove_data_store_impl(const DataStoreId& identifier) override;
 
     Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
@@ -175,6 +255,9 @@ private:
     Result<ContextRecord*> context_for(const WebViewAttributes& attributes);
     Result<void> register_scheme(ContextRecord& context, const std::string& scheme);
     void apply_size_hints(WindowRecord& window);
+    void apply_webview_bounds(WebViewRecord& webview);
+    // The folders of a data store: its website data and its cache.
+    std::pair<std::string, std::string> data_store_folders(const DataStoreId& identifier) const;
     void detach_webview(WebViewRecord& webview);
     void retire(std::unique_ptr<WindowRecord> window, std::unique_ptr<WebViewRecord> webview);
     static gboolean reap_retired(gpointer self);
@@ -199,6 +282,12 @@ private:
     MenuEvents menu_events_;
     GtkWidget* about_dialog_ = nullptr;  // weak: cleared when the dialog is destroyed
     gulong theme_handlers_[2] = {0, 0};
+
+    // The application as a whole.
+    std::optional<Theme> application_theme_;
+    std::optional<bool> system_prefers_dark_;  // taken before the first theme override
+    bool dock_hidden_ = false;
+    std::vector<WindowId> iconified_by_hide_;
 };
 
 template <class F>
@@ -215,6 +304,8 @@ bool call_guarded(const char* what, F&& action) noexcept {
 // Pieces shared between files.
 Theme system_theme();
 double scale_of(GtkWidget* widget);
+// The height of the window's menu bar, logical; 0 without one.
+int menu_bar_height(const WindowRecord& window);
 std::string origin_of(const std::string& address);
 
 // Dialogs (gtk_dialogs.cpp).
@@ -226,6 +317,9 @@ GtkWidget* make_about_dialog(const menu::AboutMetadata& about, const std::string
 // File drops (gtk_drag.cpp).
 void intercept_file_drops(WebViewRecord& webview);
 void stop_intercepting_file_drops(WebViewRecord& webview);
+
+// Displays (gtk_monitors.cpp).
+GdkMonitor* monitor_of(GtkWindow* window);
 
 // Menu texts (gtk_menu.cpp).
 std::string mnemonic_label(const std::string& stored_title);

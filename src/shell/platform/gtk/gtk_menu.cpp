@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "shell/menu/default_menu.hpp"
 #include "shell/platform/gtk/gtk_backend.hpp"
 
 namespace shell::platform::gtk {
@@ -70,6 +71,22 @@ void on_item_activated(GtkMenuItem*, gpointer data) {
 
 void free_action(gpointer data, GClosure*) {
     delete static_cast<MenuAction*>(data);
+}
+
+// An entry of the Window submenu that presents one window.
+struct PresentWindow {
+    GtkBackend* backend = nullptr;
+    WindowId window = 0;
+};
+
+void on_present_window(GtkMenuItem*, gpointer data) {
+    auto* entry = static_cast<PresentWindow*>(data);
+    if (WindowRecord* window = entry->backend->find_window(entry->window))
+        gtk_window_present(window->window.get());
+}
+
+void free_present_window(gpointer data, GClosure*) {
+    delete static_cast<PresentWindow*>(data);
 }
 
 struct MenuBuilder {
@@ -142,7 +159,32 @@ Result<void> GtkBackend::set_application_menu_impl(const menu::MenuBar& bar, Men
     menu_ = bar;
     menu_events_ = std::move(events);
     for (auto& [id, window] : windows_) install_menu_bar(*window);
+    refresh_window_menus();
     return {};
+}
+
+void GtkBackend::refresh_window_menus() {
+    for (auto& [id, window] : windows_) {
+        for (GtkWidget* entry : window->window_menu_entries) gtk_widget_destroy(entry);
+        window->window_menu_entries.clear();
+        if (!window->window_menu || windows_.empty()) continue;
+        // Below the menu's own items: a separator, then every open window by its title, in
+        // the order they were made.
+        GtkWidget* separator = gtk_separator_menu_item_new();
+        gtk_menu_shell_append(GTK_MENU_SHELL(window->window_menu), separator);
+        window->window_menu_entries.push_back(separator);
+        for (auto& [listed_id, listed] : windows_) {
+            const std::string& title =
+                listed->title.empty() ? options_.application_name : listed->title;
+            GtkWidget* entry = gtk_menu_item_new_with_label(title.c_str());
+            g_signal_connect_data(entry, "activate", G_CALLBACK(on_present_window),
+                                  new PresentWindow{this, listed_id}, free_present_window,
+                                  static_cast<GConnectFlags>(0));
+            gtk_menu_shell_append(GTK_MENU_SHELL(window->window_menu), entry);
+            window->window_menu_entries.push_back(entry);
+        }
+        for (GtkWidget* entry : window->window_menu_entries) gtk_widget_show(entry);
+    }
 }
 
 void GtkBackend::install_menu_bar(WindowRecord& window) {
@@ -150,6 +192,8 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
     if (window.menu_bar) {
         gtk_widget_destroy(window.menu_bar);
         window.menu_bar = nullptr;
+        window.window_menu = nullptr;
+        window.window_menu_entries.clear();
     }
     if (window.accel_group) {
         gtk_window_remove_accel_group(native, window.accel_group.get());
@@ -161,8 +205,15 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
     gtk_window_add_accel_group(native, window.accel_group.get());
     MenuBuilder builder{this, window.id, window.accel_group.get()};
     window.menu_bar = gtk_menu_bar_new();
-    for (const menu::Submenu& submenu : menu_->submenus)
-        gtk_menu_shell_append(GTK_MENU_SHELL(window.menu_bar), builder.submenu(submenu));
+    window.window_menu = nullptr;
+    window.window_menu_entries.clear();
+    for (const menu::Submenu& submenu : menu_->submenus) {
+        GtkWidget* item = builder.submenu(submenu);
+        gtk_menu_shell_append(GTK_MENU_SHELL(window.menu_bar), item);
+        // Only a top-level submenu with that id is the Window menu.
+        if (submenu.id == menu::window_menu_id && !window.window_menu)
+            window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+    }
     gtk_box_pack_start(GTK_BOX(window.layout), window.menu_bar, FALSE, FALSE, 0);
     gtk_box_reorder_child(GTK_BOX(window.layout), window.menu_bar, 0);
     gtk_widget_show_all(window.menu_bar);

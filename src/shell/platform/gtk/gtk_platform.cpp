@@ -186,7 +186,20 @@ WebViewRecord* GtkBackend::find_webview(WebKitWebView* view) {
 }
 
 WebViewRecord* GtkBackend::webview_of(const WindowRecord& window) {
-    return window.webview ? find_webview(*window.webview) : nullptr;
+    WebViewRecord* first = nullptr;
+    for (auto& [id, record] : webviews_) {
+        if (record->window != window.id) continue;
+        if (gtk_widget_has_focus(GTK_WIDGET(record->view.get()))) return record.get();
+        if (!first) first = record.get();
+    }
+    return first;
+}
+
+std::vector<WebViewRecord*> GtkBackend::webviews_in(WindowId window) {
+    std::vector<WebViewRecord*> found;
+    for (auto& [id, record] : webviews_)
+        if (record->window == window) found.push_back(record.get());
+    return found;
 }
 
 WindowRecord* GtkBackend::active_window() {

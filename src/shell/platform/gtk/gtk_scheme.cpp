@@ -150,8 +150,10 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 }  // namespace
 
 Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attributes) {
-    std::string key =
-        attributes.data_directory.value_or("") + '\n' + attributes.proxy_url.value_or("");
+    std::string folder = attributes.data_directory.value_or("");
+    if (folder.empty() && attributes.data_store_identifier)
+        folder = data_store_folders(*attributes.data_store_identifier).first;
+    std::string key = folder + '\n' + attributes.proxy_url.value_or("");
     if (auto found = contexts_.find(key); found != contexts_.end()) return &found->second;
 
     GCharPtr data_directory, cache_directory;
@@ -159,6 +161,10 @@ Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attribut
         data_directory.reset(g_strdup(attributes.data_directory->c_str()));
         cache_directory.reset(
             g_build_filename(attributes.data_directory->c_str(), "cache", nullptr));
+    } else if (attributes.data_store_identifier) {
+        auto [data, cache] = data_store_folders(*attributes.data_store_identifier);
+        data_directory.reset(g_strdup(data.c_str()));
+        cache_directory.reset(g_strdup(cache.c_str()));
     } else {
         const char* id = options_.application_id.c_str();
         data_directory.reset(g_build_filename(g_get_user_data_dir(), id, "webview", nullptr));

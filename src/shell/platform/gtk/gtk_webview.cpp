@@ -127,7 +127,6 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
                                                   WebViewAttributes attributes) {
     WindowRecord* window = find_window(window_id);
     if (!window) return fail("failed to create webview: the window does not exist");
-    if (window->webview) return fail("failed to create webview: the window already has one");
 
     auto context = context_for(attributes);
     if (!context) return std::unexpected(context.error());
@@ -174,6 +173,11 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     webview.script_message = std::move(attributes.script_message);
     webview.decide_navigation = std::move(attributes.decide_navigation);
     webview.file_drag = std::move(attributes.file_drag);
+    webview.data_store = attributes.data_store_identifier;
+    if (attributes.bounds) {
+        webview.position = attributes.bounds->position;
+        webview.size = attributes.bounds->size;
+    }
     WebKitWebView* view = webview.view.get();
 
     if (attributes.background_color) {
@@ -201,8 +205,8 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     if (attributes.drag_drop_enabled) intercept_file_drops(webview);
 
     webviews_.emplace(webview.id, std::move(owned));
-    window->webview = webview.id;
-    gtk_box_pack_start(GTK_BOX(window->content), widget, TRUE, TRUE, 0);
+    gtk_overlay_add_overlay(GTK_OVERLAY(window->stage), widget);
+    apply_webview_bounds(webview);
     gtk_widget_show(widget);
     webkit_web_view_load_uri(view, attributes.url.c_str());
     return webview.id;

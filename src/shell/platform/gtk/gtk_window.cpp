@@ -31,15 +31,6 @@ std::int32_t physical_coordinate(int logical_coordinate, double scale) {
     return static_cast<std::int32_t>(std::lround(logical_coordinate * scale));
 }
 
-int menu_bar_height(const WindowRecord& window) {
-    if (!window.menu_bar) return 0;
-    if (gtk_widget_get_mapped(window.menu_bar))
-        return gtk_widget_get_allocated_height(window.menu_bar);
-    int minimum = 0, natural = 0;
-    gtk_widget_get_preferred_height(window.menu_bar, &minimum, &natural);
-    return natural;
-}
-
 // The window before the content's size is known: as requested at creation.
 void set_default_size(WindowRecord& window) {
     gtk_window_set_default_size(window.window.get(), logical(window.width),
@@ -132,36 +123,20 @@ void on_scale_changed(GObject*, GParamSpec*, gpointer data) {
         call_guarded("scale_changed", [&] { window->events.scale_changed(scale, size); });
 }
 
+// The window manager's word on the states it owns: iconified, full screen, kept above.
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     auto* window = static_cast<WindowRecord*>(data);
     window->fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    window->iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (event->changed_mask & GDK_WINDOW_STATE_ABOVE)
+        window->always_on_top = (event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0;
     return FALSE;
 }
 
-// Minimize, maximize and close buttons: the window manager reads them from the Motif hints.
-void on_realized(GtkWidget* widget, gpointer data) {
+void on_realized(GtkWidget*, gpointer data) {
     auto* window = static_cast<WindowRecord*>(data);
-    if (window->minimizable && window->maximizable && window->closable) return;
-    int functions = GDK_FUNC_MOVE;
-    if (gtk_window_get_resizable(window->window.get())) functions |= GDK_FUNC_RESIZE;
-    if (window->minimizable) functions |= GDK_FUNC_MINIMIZE;
-    if (window->maximizable) functions |= GDK_FUNC_MAXIMIZE;
-    if (window->closable) functions |= GDK_FUNC_CLOSE;
-    gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
-}
-
-void set_background(GtkWidget* widget, const Rgba& color) {
-    // CSS numbers must not follow the locale (a decimal comma would void the rule).
-    char alpha[G_ASCII_DTOSTR_BUF_SIZE];
-    g_ascii_formatd(alpha, sizeof alpha, "%.4f", color.alpha / 255.0);
-    std::string css = "window { background-color: rgba(" + std::to_string(color.red) + "," +
-                      std::to_string(color.green) + "," + std::to_string(color.blue) + "," + alpha +
-                      "); background-image: none; }";
-    auto provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
-    if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr)) return;
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(provider.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    window->backend->apply_wm_functions(*window);
+    window->backend->apply_input_shape(*window);
 }
 
 bool ends_with_dark(const std::string& name) {
@@ -177,6 +152,15 @@ bool ends_with_dark(const std::string& name) {
 }
 
 }  // namespace
+
+int menu_bar_height(const WindowRecord& window) {
+    if (!window.menu_bar) return 0;
+    if (gtk_widget_get_mapped(window.menu_bar))
+        return gtk_widget_get_allocated_height(window.menu_bar);
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(window.menu_bar, &minimum, &natural);
+    return natural;
+}
 
 double scale_of(GtkWidget* widget) {
     int scale = widget ? gtk_widget_get_scale_factor(widget) : 1;
@@ -228,17 +212,20 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
     GtkWindow* native = window.window.get();
     windows_.emplace(window.id, std::move(owned));
 
-    if (attributes.theme) {
-        // GTK 3 has one theme setting per screen: this applies to every window of the app.
-        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                     *attributes.theme == Theme::dark ? TRUE : FALSE, nullptr);
-    }
+    window.hidden_title = attributes.hidden_title;
+    window.min_width = attributes.min_width;
+    window.min_height = attributes.min_height;
+    window.always_on_top = attributes.always_on_top;
+    window.skip_taskbar = attributes.skip_taskbar;
+    window.shadow = attributes.shadow;
+    window.theme = attributes.theme;
+    if (attributes.theme) apply_theme_preference(attributes.theme);
     if (attributes.transparent) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
             gtk_widget_set_visual(widget, visual);
         gtk_widget_set_app_paintable(widget, TRUE);
     }
-    if (attributes.background_color) set_background(widget, *attributes.background_color);
+    if (attributes.background_color) apply_background(window, attributes.background_color);
 
     // The title is kept for queries even when the window does not show it.
     gtk_window_set_title(native, attributes.hidden_title ? "" : attributes.title.c_str());
@@ -246,7 +233,8 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
     gtk_window_set_deletable(native, attributes.closable);
     gtk_window_set_keep_above(native, attributes.always_on_top);
     gtk_window_set_keep_below(native, attributes.always_on_bottom);
-    gtk_window_set_skip_taskbar_hint(native, attributes.skip_taskbar);
+    gtk_window_set_skip_taskbar_hint(native, skips_taskbar(window));
+    gtk_window_set_skip_pager_hint(native, dock_hidden_);
     gtk_window_set_accept_focus(native, attributes.focusable);
     gtk_window_set_focus_on_map(native, attributes.focus && attributes.focusable);
     if (attributes.visible_on_all_workspaces) gtk_window_stick(native);
@@ -255,6 +243,10 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
     window.layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     window.content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_end(GTK_BOX(window.layout), window.content, TRUE, TRUE, 0);
+    // Web views are children of an overlay, each placed by its margins and alignment (see
+    // apply_webview_bounds); the overlay itself asks for no size.
+    window.stage = gtk_overlay_new();
+    gtk_box_pack_start(GTK_BOX(window.content), window.stage, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(native), window.layout);
     install_menu_bar(window);
 
@@ -295,11 +287,16 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
         if (attributes.focus && attributes.focusable) gtk_window_present(native);
     }
     window.reporting = true;
+    refresh_window_menus();
     return window.id;
 }
 
 void GtkBackend::apply_size_hints(WindowRecord& window) {
-    if (!window.max_width && !window.max_height) return;
+    if (!window.max_width && !window.max_height) {
+        gtk_window_set_geometry_hints(window.window.get(), nullptr, nullptr,
+                                      static_cast<GdkWindowHints>(0));
+        return;
+    }
     GdkGeometry geometry{};
     geometry.max_width = window.max_width ? logical(*window.max_width) : unbounded_size;
     geometry.max_height =
@@ -317,16 +314,24 @@ void GtkBackend::on_window_destroyed(WindowRecord& window) {
     g_signal_handlers_disconnect_by_data(record->window.get(), record.get());
     g_signal_handlers_disconnect_by_data(record->content, record.get());
 
-    std::unique_ptr<WebViewRecord> webview;
-    if (record->webview) {
-        if (auto view = webviews_.find(*record->webview); view != webviews_.end()) {
-            webview = std::move(view->second);
-            webviews_.erase(view);
-            detach_webview(*webview);
+    // The window's menu is gone with it.
+    record->window_menu = nullptr;
+    record->window_menu_entries.clear();
+
+    std::vector<std::unique_ptr<WebViewRecord>> webviews;
+    for (auto view = webviews_.begin(); view != webviews_.end();) {
+        if (view->second->window != record->id) {
+            ++view;
+            continue;
         }
+        detach_webview(*view->second);
+        webviews.push_back(std::move(view->second));
+        view = webviews_.erase(view);
     }
     auto destroyed = record->events.destroyed;
-    retire(std::move(record), std::move(webview));
+    retire(std::move(record), nullptr);
+    for (auto& webview : webviews) retire(nullptr, std::move(webview));
+    refresh_window_menus();
     if (destroyed) call_guarded("destroyed", destroyed);
 }
 
