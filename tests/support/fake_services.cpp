@@ -116,4 +116,16 @@ std::string FakeServices::call_with_body(const CommandFamily& family, const std:
     return outcome;
 }
 
+std::shared_ptr<ResourceRegistry> FakeServices::table_of(const std::string& label) const {
+    auto& table = tables_[label];
+    if (!table) table = std::make_shared<ResourceRegistry>();
+    return table;
+}
+
+ResourceScope FakeServices::resources_of(std::string_view webview_label) const {
+    const auto webview = find_webview(webview_label);
+    if (!webview) return ResourceScope{nullptr, nullptr, app_table_};
+    return ResourceScope{table_of(webview->label), table_of(webview->window_label), app_table_};
+}
+
 }  // namespace shell::testing

@@ -4,6 +4,8 @@
 // label registries, tasks and main-thread steps run at once on the calling thread (which must
 // be the one that made the services: the platform's main thread).
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,11 @@ public:
     Result<void> reparent_webview(const std::string& label,
                                   const std::string& window_label) override;
     std::vector<WebViewRef> webview_refs() const override { return webviews; }
-    // Events are only recorded; no resource tables, no icon.
+    // Events are only recorded; each window and web view has a resource table of its own.
     PageEvents& page_events() override { return page_events_; }
-    ResourceScope resources_of(std::string_view) const override { return {}; }
-    std::optional<Image> default_window_icon() const override { return std::nullopt; }
+    ResourceScope resources_of(std::string_view webview_label) const override;
+    std::optional<Image> default_window_icon() const override { return icon; }
+    std::optional<Image> icon;
     RecordingPageEvents page_events_;
 
     // Runs `command` of `family` as the web view `caller` calls it with the JSON text
@@ -52,7 +55,12 @@ public:
                                bridge::CallBody body, const std::string& caller = "main");
 
 private:
+    std::shared_ptr<ResourceRegistry> table_of(const std::string& label) const;
+
     AppIdentity identity_{"app", "1.0.0", "com.example.app"};
+    // By window or web view label, made on first use.
+    mutable std::map<std::string, std::shared_ptr<ResourceRegistry>, std::less<>> tables_;
+    std::shared_ptr<ResourceRegistry> app_table_ = std::make_shared<ResourceRegistry>();
 };
 
 }  // namespace shell::testing

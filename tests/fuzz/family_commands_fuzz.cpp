@@ -1,6 +1,7 @@
-// Any JSON body (or raw bytes) to every command name of the window, webview and app families,
-// from either of two windows, on the fake platform: every call must get exactly one answer,
-// and nothing may crash, hang or leak.
+// Any JSON body (or raw bytes) to every command name of the window, webview, app, event, image
+// and resources families, from either of two windows, on the fake platform: every call must get
+// exactly one answer, and nothing may crash, hang or leak. Each run first puts one image in the
+// caller's table, so that resource ids can name something.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,9 @@
 
 #include "shell/bridge/json_text.hpp"
 #include "shell/commands/app_family.hpp"
+#include "shell/commands/event_family.hpp"
+#include "shell/commands/image_family.hpp"
+#include "shell/commands/resources_family.hpp"
 #include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
 #include "support/fake_services.hpp"
@@ -49,35 +53,57 @@ constexpr std::array<std::string_view, 14> kAppCommands = {
     "remove_data_store", "remove_listener", "set_app_theme", "set_dock_visibility",
     "shell_version", "version"};
 
+constexpr std::array<std::string_view, 4> kEventCommands = {"listen", "unlisten", "emit",
+                                                            "emit_to"};
+constexpr std::array<std::string_view, 5> kImageCommands = {"new", "from_bytes", "from_path",
+                                                            "rgba", "size"};
+constexpr std::array<std::string_view, 1> kResourcesCommands = {"close"};
+
 struct Families {
     shell::WindowFamily window;
     shell::WebviewFamily webview;
     shell::AppFamily app;
+    shell::EventFamily event;
+    shell::ImageFamily image;
+    shell::ResourcesFamily resources;
     Families() {
-        if (!window.initialise(nullptr) || !webview.initialise(nullptr) || !app.initialise(nullptr))
+        if (!window.initialise(nullptr) || !webview.initialise(nullptr) ||
+            !app.initialise(nullptr) || !event.initialise(nullptr) || !image.initialise(nullptr) ||
+            !resources.initialise(nullptr))
             std::abort();
     }
 };
+
+struct Named {
+    const shell::CommandFamily* family;
+    std::string_view command;
+};
+
+// Every command of the six families, in one list.
+std::vector<Named> all_commands(const Families& f) {
+    std::vector<Named> all;
+    const auto append = [&](const shell::CommandFamily& family, const auto& names) {
+        for (std::string_view name : names) all.push_back(Named{&family, name});
+    };
+    append(f.window, kWindowCommands);
+    append(f.webview, kWebviewCommands);
+    append(f.app, kAppCommands);
+    append(f.event, kEventCommands);
+    append(f.image, kImageCommands);
+    append(f.resources, kResourcesCommands);
+    return all;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Families families;
+    static const std::vector<Named> commands = all_commands(families);
     if (size < 2) return 0;
     // First byte: the command; second: the caller and whether the body is raw bytes.
-    const std::size_t total = kWindowCommands.size() + kWebviewCommands.size() + kAppCommands.size();
-    std::size_t pick = data[0] % total;
-    const shell::CommandFamily* family = &families.window;
-    std::string_view command;
-    if (pick < kWindowCommands.size()) {
-        command = kWindowCommands[pick];
-    } else if ((pick -= kWindowCommands.size()) < kWebviewCommands.size()) {
-        family = &families.webview;
-        command = kWebviewCommands[pick];
-    } else {
-        family = &families.app;
-        command = kAppCommands[pick - kWebviewCommands.size()];
-    }
+    const Named& pick = commands[data[0] % commands.size()];
+    const shell::CommandFamily* family = pick.family;
+    const std::string_view command = pick.command;
     const std::string caller = (data[1] & 1) ? "other" : "main";
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
@@ -93,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shell::window::WindowDefinition other;
     other.label = "other";
     if (!services.create_window(main) || !services.create_window(other)) std::abort();
+    services.icon = shell::Image(std::vector<std::uint8_t>(8, 255), 2, 1);
+    services.call(families.app, "default_window_icon", "{}", caller);
     const std::string answer =
         services.call_with_body(*family, std::string(command), std::move(body), caller);
     // Served commands answer exactly once, at once on these services.
