@@ -535,6 +535,12 @@ std::vector<platform::DataStoreId> FakePlatform::data_store_identifiers_impl() {
     return data_stores;
 }
 
+std::optional<std::string> FakePlatform::standard_folder_impl(platform::StandardFolder folder) {
+    const auto found = standard_folders.find(folder);
+    if (found == standard_folders.end()) return std::nullopt;
+    return found->second;
+}
+
 Result<void> FakePlatform::remove_data_store_impl(const platform::DataStoreId& identifier) {
     calls.push_back("remove_data_store " + std::to_string(identifier[0]));
     for (const auto& [id, view] : webviews) {

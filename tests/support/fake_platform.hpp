@@ -77,6 +77,8 @@ public:
 
     // Called whenever the loop has nothing to do (until an exit is requested); without it an
     // idle loop ends with idle_exit_code.
+    // What standard_folder answers; a folder without an entry is unknown.
+    std::map<platform::StandardFolder, std::string> standard_folders;
     std::function<void(FakePlatform&)> on_idle;
     int idle_exit_code = -1;
 
@@ -175,6 +177,7 @@ protected:
     void set_dock_visibility_impl(bool visible) override;
     std::vector<platform::DataStoreId> data_store_identifiers_impl() override;
     Result<void> remove_data_store_impl(const platform::DataStoreId& identifier) override;
+    std::optional<std::string> standard_folder_impl(platform::StandardFolder folder) override;
     Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                            platform::MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;

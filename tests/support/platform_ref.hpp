@@ -82,6 +82,7 @@ protected:
     void set_application_theme_impl(std::optional<platform::Theme> theme) override { return target_.set_application_theme(theme); }
     void set_dock_visibility_impl(bool visible) override { return target_.set_dock_visibility(visible); }
     std::vector<platform::DataStoreId> data_store_identifiers_impl() override { return target_.data_store_identifiers(); }
+    std::optional<std::string> standard_folder_impl(platform::StandardFolder folder) override { return target_.standard_folder(folder); }
     Result<void> remove_data_store_impl(const platform::DataStoreId& identifier) override { return target_.remove_data_store(identifier); }
     void evaluate_script_impl(platform::WebViewId v, std::string s) override {
         target_.evaluate_script(v, std::move(s));

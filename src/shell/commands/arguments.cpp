@@ -93,6 +93,24 @@ Result<nlohmann::json> ArgumentReader::required_value(std::string_view key) cons
     return **value;
 }
 
+Result<std::vector<std::string>> ArgumentReader::text_list(std::string_view key) const {
+    auto value = required(key);
+    if (!value) return std::unexpected(value.error());
+    const auto& array = **value;
+    if (!array.is_array()) {
+        return std::unexpected(invalid(key, invalid_type_message(array, "a sequence")));
+    }
+    std::vector<std::string> out;
+    out.reserve(array.size());
+    for (const auto& element : array) {
+        if (!element.is_string()) {
+            return std::unexpected(invalid(key, invalid_type_message(element, "a string")));
+        }
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
 Result<std::vector<std::uint8_t>> ArgumentReader::bytes(std::string_view key) const {
     auto value = required(key);
     if (!value) return std::unexpected(value.error());

@@ -31,6 +31,8 @@ public:
     Result<nlohmann::json> optional_value(std::string_view key) const;
     // The member for a required argument of any kind; absent fails with the missing-key text.
     Result<nlohmann::json> required_value(std::string_view key) const;
+    // A JSON array of texts.
+    Result<std::vector<std::string>> text_list(std::string_view key) const;
     // A JSON array of numbers 0..255.
     Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
 

@@ -4,6 +4,7 @@
 #include "shell/commands/channel_family.hpp"
 #include "shell/commands/event_family.hpp"
 #include "shell/commands/image_family.hpp"
+#include "shell/commands/path_family.hpp"
 #include "shell/commands/resources_family.hpp"
 #include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
@@ -26,7 +27,7 @@ private:
 
 std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     std::vector<std::unique_ptr<CommandFamily>> families;
-    families.push_back(std::make_unique<PlaceholderFamily>("path"));
+    families.push_back(std::make_unique<PathFamily>());
     families.push_back(std::make_unique<EventFamily>());
     families.push_back(std::make_unique<WindowFamily>());
     families.push_back(std::make_unique<WebviewFamily>());

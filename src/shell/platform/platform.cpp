@@ -431,6 +431,11 @@ std::vector<DataStoreId> Platform::data_store_identifiers() {
     return data_store_identifiers_impl();
 }
 
+std::optional<std::string> Platform::standard_folder(StandardFolder folder) {
+    require_main_thread("standard_folder");
+    return standard_folder_impl(folder);
+}
+
 Result<void> Platform::remove_data_store(const DataStoreId& identifier) {
     require_main_thread("remove_data_store");
     return remove_data_store_impl(identifier);

@@ -31,6 +31,24 @@ using Task = std::function<void()>;
 
 enum class Theme { light, dark };
 
+// The user's and the session's standard folders, as the desktop configures them.
+enum class StandardFolder {
+    home,
+    desktop,
+    documents,
+    downloads,
+    music,
+    pictures,
+    public_share,
+    videos,
+    cache,
+    config,
+    data,
+    state,
+    temporary,
+    executable_folder,  // the folder that holds the running program
+};
+
 struct Rgba {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
     friend bool operator==(const Rgba&, const Rgba&) = default;
@@ -489,6 +507,8 @@ public:
     void set_dock_visibility(bool visible);
     std::vector<DataStoreId> data_store_identifiers();
     Result<void> remove_data_store(const DataStoreId& identifier);
+    // Absent when the system does not know the folder (no home, an XDG user folder not set).
+    std::optional<std::string> standard_folder(StandardFolder folder);
 
     // Menus and dialogs.
     Result<void> set_application_menu(const menu::MenuBar& bar, MenuEvents events);
@@ -569,6 +589,7 @@ protected:
     virtual void set_dock_visibility_impl(bool visible) = 0;
     virtual std::vector<DataStoreId> data_store_identifiers_impl() = 0;
     virtual Result<void> remove_data_store_impl(const DataStoreId& identifier) = 0;
+    virtual std::optional<std::string> standard_folder_impl(StandardFolder folder) = 0;
 
     virtual Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                                    MenuEvents events) = 0;

@@ -247,6 +247,7 @@ protected:
     void set_dock_visibility_impl(bool visible) override;
     std::vector<DataStoreId> data_store_identifiers_impl() override;
     Result<void> remove_data_store_impl(const DataStoreId& identifier) override;
+    std::optional<std::string> standard_folder_impl(StandardFolder folder) override;
 
     Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
