@@ -1,5 +1,5 @@
-// Any JSON body (or raw bytes) to every command name of the window, webview, app, event, image
-// and resources families, from either of two windows, on the fake platform: every call must get
+// Any JSON body (or raw bytes) to every command name of the window, webview, app, event, image,
+// resources and path families, from either of two windows, on the fake platform: every call must get
 // exactly one answer, and nothing may crash, hang or leak. Each run first puts one image in the
 // caller's table, so that resource ids can name something.
 
@@ -15,6 +15,7 @@
 #include "shell/commands/app_family.hpp"
 #include "shell/commands/event_family.hpp"
 #include "shell/commands/image_family.hpp"
+#include "shell/commands/path_family.hpp"
 #include "shell/commands/resources_family.hpp"
 #include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
@@ -58,6 +59,9 @@ constexpr std::array<std::string_view, 4> kEventCommands = {"listen", "unlisten"
 constexpr std::array<std::string_view, 5> kImageCommands = {"new", "from_bytes", "from_path",
                                                             "rgba", "size"};
 constexpr std::array<std::string_view, 1> kResourcesCommands = {"close"};
+constexpr std::array<std::string_view, 8> kPathCommands = {
+    "resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
+    "is_absolute"};
 
 struct Families {
     shell::WindowFamily window;
@@ -66,10 +70,11 @@ struct Families {
     shell::EventFamily event;
     shell::ImageFamily image;
     shell::ResourcesFamily resources;
+    shell::PathFamily path;
     Families() {
         if (!window.initialise(nullptr) || !webview.initialise(nullptr) ||
             !app.initialise(nullptr) || !event.initialise(nullptr) || !image.initialise(nullptr) ||
-            !resources.initialise(nullptr))
+            !resources.initialise(nullptr) || !path.initialise(nullptr))
             std::abort();
     }
 };
@@ -79,7 +84,7 @@ struct Named {
     std::string_view command;
 };
 
-// Every command of the six families, in one list.
+// Every command of the seven families, in one list.
 std::vector<Named> all_commands(const Families& f) {
     std::vector<Named> all;
     const auto append = [&](const shell::CommandFamily& family, const auto& names) {
@@ -91,6 +96,7 @@ std::vector<Named> all_commands(const Families& f) {
     append(f.event, kEventCommands);
     append(f.image, kImageCommands);
     append(f.resources, kResourcesCommands);
+    append(f.path, kPathCommands);
     return all;
 }
 
