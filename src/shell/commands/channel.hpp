@@ -1,0 +1,47 @@
+#pragma once
+
+// Streaming channels: a page callback that the native side calls any number of times, each
+// time with the next message and its index, and once more at the end. Small messages go into
+// the page as a callback script; large ones are parked and fetched by the page.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/base/error.hpp"
+#include "shell/commands/command_family.hpp"
+
+namespace shell {
+
+// One message: JSON text, or raw bytes.
+struct ChannelJson {
+    std::string text;  // a serialised JSON value
+};
+using ChannelBody = std::variant<ChannelJson, std::vector<std::uint8_t>>;
+
+// The native side of one channel. Copies share one channel; when the last copy goes, the page
+// receives the end message. Any thread may send and copy.
+class ChannelHandle {
+public:
+    struct State;
+
+    explicit ChannelHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    std::uint32_t callback_id() const;
+    // Delivers one message; fails when its script cannot reach the web view.
+    Result<void> send(ChannelBody body) const;
+    Result<void> send_json(std::string json_text) const { return send(ChannelJson{std::move(json_text)}); }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// The channel that the command argument `value` names, for the web view and document that made
+// the call. Fails with the "invalid channel value" text, or the argument type error.
+Result<ChannelHandle> open_channel(const nlohmann::json& value, const CommandInvocation& call,
+                                   ShellServices& services);
+
+}  // namespace shell
