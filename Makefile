@@ -5,13 +5,14 @@ SHELL := /bin/bash
 PACKAGES := build-essential cmake pkg-config g++ clang libclang-rt-14-dev \
             libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libicu-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev \
-            xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind
+            xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind \
+            dpkg-dev desktop-file-utils appstream lintian
 
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-dev run test fuzz bench clean
+.PHONY: deps build build-dev run test install package fuzz bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
@@ -23,11 +24,22 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
 
+# Where `make install` puts the program; DESTDIR (from the environment or the command line)
+# stages it under another root.
+PREFIX ?= /usr/local
+
 # The delivered program: a release build.
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=OFF \
-	    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target talvesco
+	    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR)
+
+# The .deb of the release build, in $(BUILD_DIR)/packages.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB -B packages
 
 run: build
 	tools/run-app.sh $(BUILD_DIR)/talvesco

@@ -36,6 +36,7 @@ StartupSeams default_seams() {
                     .application_name = context.settings.product_name.value_or(
                         context.package_info.name),
                     .application_id = context.settings.identifier,
+                    .resource_folder_name = std::string(context.package_info.package_name),
                 };
                 if (const auto& icon = context.default_window_icon) {
                     options.icon = shell::platform::gtk::IconImage{

@@ -20,7 +20,7 @@ const std::array<LinuxBaseFolder, kBaseFolderCount> kLinuxBaseFolders = {{
     {StandardFolder::pictures, false, ""},
     {StandardFolder::public_share, false, ""},
     {StandardFolder::videos, false, ""},
-    {StandardFolder::executable_folder, false, ""},
+    {StandardFolder::resources, false, ""},
     {StandardFolder::temporary, false, ""},
     {StandardFolder::config, true, ""},
     {StandardFolder::data, true, ""},

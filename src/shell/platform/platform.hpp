@@ -47,6 +47,9 @@ enum class StandardFolder {
     state,
     temporary,
     executable_folder,  // the folder that holds the running program
+    // The program's read-only resources: its folder under the install prefix's share folder
+    // when it is installed there, else (a build tree) the folder that holds the program.
+    resources,
 };
 
 struct Rgba {

@@ -1,5 +1,5 @@
 // The standard folders as the Linux desktop configures them: the XDG user folders from the
-// user's user-dirs.dirs, the XDG base folders, and the folder of the running program.
+// user's user-dirs.dirs, the XDG base folders, and the folders of the running program.
 
 #include <filesystem>
 #include <system_error>
@@ -28,6 +28,22 @@ std::optional<std::string> executable_folder() {
     return program.parent_path().string();
 }
 
+// An installed program finds its share folder at the same place relative to its own folder
+// as the install layout put it (the build says where: "../share" for <prefix>/bin), so a
+// package installed under any prefix or root finds its resources. A program run from a build
+// tree has no such folder and reads its resources beside itself.
+std::optional<std::string> resource_folder(const std::string& name) {
+    auto program = executable_folder();
+    if (!program || name.empty()) return program;
+#ifdef SHELL_DATADIR_FROM_BINDIR
+    const std::filesystem::path installed =
+        (std::filesystem::path(*program) / SHELL_DATADIR_FROM_BINDIR / name).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+#endif
+    return program;
+}
+
 }  // namespace
 
 std::optional<std::string> GtkBackend::standard_folder_impl(StandardFolder folder) {
@@ -46,6 +62,7 @@ std::optional<std::string> GtkBackend::standard_folder_impl(StandardFolder folde
         case StandardFolder::state: return known(g_get_user_state_dir());
         case StandardFolder::temporary: return known(g_get_tmp_dir());
         case StandardFolder::executable_folder: return executable_folder();
+        case StandardFolder::resources: return resource_folder(options_.resource_folder_name);
     }
     return std::nullopt;
 }

@@ -26,6 +26,8 @@ struct GtkPlatformOptions {
     // Names the per-user website data folders: $XDG_DATA_HOME/<id>/webview and
     // $XDG_CACHE_HOME/<id>/webview.
     std::string application_id;
+    // Names the installed resource folder: <prefix>/share/<name>.
+    std::string resource_folder_name;
     // Gives web views fake camera and microphone devices (for tests on machines without any).
     bool mock_capture_devices = false;
     // The icon of every window (and the About dialog's logo); none: the toolkit's default.

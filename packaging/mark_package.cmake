@@ -1,0 +1,11 @@
+# Run by CPack once the files are staged: the packaged program learns it came from a .deb.
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${TALVESCO_MARK_PROGRAM}")
+if(NOT programs)
+    message(FATAL_ERROR "no staged ${TALVESCO_MARK_PROGRAM} under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(program IN LISTS programs)
+    execute_process(COMMAND python3 ${TALVESCO_MARK_SCRIPT} ${program} DEB RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "could not mark ${program}")
+    endif()
+endforeach()
