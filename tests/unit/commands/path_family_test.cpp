@@ -38,7 +38,7 @@ void configure_desktop(StubServices& services) {
     folders[StandardFolder::data] = "/home/u/.local/share";
     folders[StandardFolder::state] = "/home/u/.local/state";
     folders[StandardFolder::temporary] = "/tmp";
-    folders[StandardFolder::executable_folder] = "/opt/app/bin";
+    folders[StandardFolder::resources] = "/opt/app/bin";
 }
 
 TEST(PathFamily, EveryBaseFolderOnLinux) {
