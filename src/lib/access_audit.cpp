@@ -1,0 +1,104 @@
+#include "lib/access_audit.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace app_lib {
+
+namespace {
+
+constexpr std::string_view kChannelFetch = "plugin:__SHELL_CHANNEL__|fetch";
+
+// "core:window" -> "window"; other keys name their family as they are.
+std::string family_of(std::string_view catalogue_key) {
+    constexpr std::string_view core = "core:";
+    if (catalogue_key.starts_with(core)) catalogue_key.remove_prefix(core.size());
+    return std::string(catalogue_key);
+}
+
+AccessDecision decide(const shell::AccessAuthority& authority, bool family_served,
+                      const std::string& command, std::string_view window_label,
+                      const shell::CallOrigin& origin) {
+    // The check runs before dispatch: a granted command of an unserved family would still
+    // fail there ("plugin {} not found"), so it counts as refused.
+    const bool granted =
+        authority.check_call(command, window_label, window_label, origin).has_value();
+    if (!family_served) return {false, AccessReason::unknown_family};
+    return {granted, granted ? AccessReason::granted : AccessReason::not_granted};
+}
+
+std::string decision_text(const AccessDecision& decision) {
+    return std::string(decision.allowed ? "allowed" : "refused") + " (" +
+           std::string(reason_text(decision.reason)) + ")";
+}
+
+}  // namespace
+
+std::string_view reason_text(AccessReason reason) {
+    switch (reason) {
+        case AccessReason::granted: return "granted";
+        case AccessReason::not_granted: return "not granted";
+        case AccessReason::unknown_family: return "unknown family";
+        case AccessReason::never_checked: return "never checked";
+    }
+    return "not granted";
+}
+
+std::vector<AccessAuditRow> audit_access(const shell::AccessAuthority& authority,
+                                         const std::vector<std::string>& served_families,
+                                         std::string_view window_label,
+                                         std::string_view remote_address) {
+    std::set<std::string> commands;
+    std::set<std::string> unserved;
+    for (const auto& [key, manifest] : authority.catalogue()) {
+        const std::string family = family_of(key);
+        if (std::ranges::find(served_families, family) == served_families.end())
+            unserved.insert(family);
+        for (const auto& [name, permission] : manifest.permissions) {
+            for (const auto* list : {&permission.allowed_commands, &permission.denied_commands})
+                for (const auto& command : *list)
+                    commands.insert("plugin:" + family + "|" + command);
+        }
+    }
+    const auto local = shell::CallOrigin::local();
+    const auto remote = shell::CallOrigin::remote(std::string(remote_address));
+    std::vector<AccessAuditRow> rows;
+    rows.reserve(commands.size() + 1);
+    for (const auto& command : commands) {
+        const auto family = command.substr(7, command.find('|') - 7);
+        const bool served = !unserved.contains(family);
+        rows.push_back({command, decide(authority, served, command, window_label, local),
+                        decide(authority, served, command, window_label, remote)});
+    }
+    const AccessDecision fetch{true, AccessReason::never_checked};
+    rows.push_back({std::string(kChannelFetch), fetch, fetch});
+    return rows;
+}
+
+std::string format_access_audit(const std::vector<AccessAuditRow>& rows,
+                                std::string_view window_label, std::string_view remote_address) {
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.command.size());
+    constexpr std::size_t decision_width = 26;
+    auto pad = [](std::string text, std::size_t to) {
+        if (text.size() < to) text.append(to - text.size(), ' ');
+        return text;
+    };
+    std::string out = "Window \"" + std::string(window_label) + "\"; local page: the frontend; remote page: " +
+                      std::string(remote_address) + "\n\n";
+    out += pad("command", width + 2) + pad("local page", decision_width) + "remote page\n";
+    std::size_t local_allowed = 0;
+    std::size_t remote_allowed = 0;
+    for (const auto& row : rows) {
+        out += pad(row.command, width + 2) + pad(decision_text(row.local), decision_width) +
+               decision_text(row.remote) + "\n";
+        local_allowed += row.local.allowed ? 1 : 0;
+        remote_allowed += row.remote.allowed ? 1 : 0;
+    }
+    out += "\n" + std::to_string(rows.size()) + " commands; allowed from a local page: " +
+           std::to_string(local_allowed) + ", from a remote page: " +
+           std::to_string(remote_allowed) + "\n";
+    return out;
+}
+
+}  // namespace app_lib

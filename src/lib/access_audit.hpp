@@ -1,0 +1,47 @@
+#pragma once
+
+// The effective access table, read from the compiled constants: for every command the
+// catalogue names, what the check decides for a call from the main window, from a local page
+// and from a remote one, and why. Used by the talvesco-access tool.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/bridge/access_authority.hpp"
+
+namespace app_lib {
+
+enum class AccessReason {
+    granted,         // the table grants it to this window and origin
+    not_granted,     // a served family, but no grant covers the call
+    unknown_family,  // the catalogue names the family, the program serves none of that name
+    never_checked,   // the channel fetch: admission never refuses it
+};
+
+struct AccessDecision {
+    bool allowed = false;
+    AccessReason reason = AccessReason::not_granted;
+};
+
+struct AccessAuditRow {
+    std::string command;  // "plugin:<family>|<command>"
+    AccessDecision local;
+    AccessDecision remote;
+};
+
+// Every command of `catalogue` (allowed or denied by one of its permissions), in identifier
+// order, then the channel fetch. `served_families` are the names the program registers.
+std::vector<AccessAuditRow> audit_access(const shell::AccessAuthority& authority,
+                                         const std::vector<std::string>& served_families,
+                                         std::string_view window_label,
+                                         std::string_view remote_address);
+
+std::string_view reason_text(AccessReason reason);
+
+// One line a row: the identifier, then "allowed (granted)" / "refused (not granted)" ... for
+// the local and the remote page; a heading first and a count of what is allowed last.
+std::string format_access_audit(const std::vector<AccessAuditRow>& rows,
+                                 std::string_view window_label, std::string_view remote_address);
+
+}  // namespace app_lib
