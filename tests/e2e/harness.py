@@ -195,6 +195,9 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # Programs under test are alone on their session unless a scenario gives them a bus:
+        # a developer's running copy must not take their starts over.
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         # Xvfb names its display before it accepts clients; wait until it answers.
         wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True)
                    .returncode == 0, 10, "the virtual display")

@@ -51,6 +51,11 @@ def main():
     scenario = importlib.util.module_from_spec(loader)
     loader.loader.exec_module(scenario)
 
+    # A scenario that needs a session bus runs inside a private one of its own.
+    if getattr(scenario, "SESSION_BUS", False) and not os.environ.get("TALVESCO_E2E_BUS"):
+        os.environ["TALVESCO_E2E_BUS"] = "1"
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
+
     if getattr(scenario, "NEEDS_DEVELOPMENT_BUILD", True) and \
             args.development_build.upper() not in ("ON", "1", "TRUE", "YES"):
         print("SKIPPED: needs a development build")

@@ -64,6 +64,11 @@ Result<int> Platform::run(Task ready) {
 
 void Platform::request_exit(int code) { request_exit_impl(code); }
 
+InstanceRole Platform::claim_single_instance() {
+    require_main_thread("claim_single_instance");
+    return claim_single_instance_impl();
+}
+
 void Platform::post(Task task) { post_impl(std::move(task)); }
 
 bool Platform::post_and_wait(Task task, std::chrono::milliseconds timeout) {

@@ -405,6 +405,10 @@ struct WebViewAttributes {
 
 enum class EditCommand { undo, redo, cut, copy, paste, select_all };
 
+// What a start of the program is: the one instance of the application, or a second start
+// that handed over to the instance already running.
+enum class InstanceRole { primary, handed_over };
+
 // Handlers the shell gives for menu activations. Standard items act by themselves; only items
 // of page-made menus reach the shell, as their ids.
 struct MenuEvents {
@@ -427,6 +431,12 @@ public:
     // Runs `task` on the main thread and waits for it; false when it did not finish in time.
     // On the main thread the task runs at once.
     bool post_and_wait(Task task, std::chrono::milliseconds timeout);
+
+    // Makes this process the application's one instance for the user's session; when another
+    // one runs already, asks it to bring its windows forward and answers handed_over (the
+    // caller then ends). Without a session bus every start is primary. Main thread, once,
+    // before the first window.
+    InstanceRole claim_single_instance();
 
     // Windows.
     Result<WindowId> create_window(const WindowAttributes& attributes, WindowEvents events);
@@ -597,6 +607,8 @@ protected:
     virtual Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                                    MenuEvents events) = 0;
     virtual void show_about_impl(const menu::AboutMetadata& about) = 0;
+    // A backend without a notion of instances runs every start as primary.
+    virtual InstanceRole claim_single_instance_impl() { return InstanceRole::primary; }
 
 private:
     void require_main_thread(const char* operation) const;

@@ -143,6 +143,8 @@ public:
     std::vector<WebViewRecord*> webviews_in(WindowId window);
     // The window that has the keyboard focus, if any.
     WindowRecord* active_window();
+    // The first window made that is still open, if any.
+    WindowRecord* first_window() { return windows_.empty() ? nullptr : windows_.begin()->second.get(); }
 
     // Window events (gtk_window.cpp).
     void on_window_destroyed(WindowRecord& window);
@@ -251,6 +253,7 @@ protected:
 
     Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
+    InstanceRole claim_single_instance_impl() override;
 
 private:
     Result<ContextRecord*> context_for(const WebViewAttributes& attributes);
@@ -285,6 +288,7 @@ private:
     gulong theme_handlers_[2] = {0, 0};
 
     // The application as a whole.
+    GObjectPtr<GApplication> instance_;  // registered on the session bus, when there is one
     std::optional<Theme> application_theme_;
     std::optional<bool> system_prefers_dark_;  // taken before the first theme override
     bool dock_hidden_ = false;
