@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake pkg-config g++ clang libclang-rt-14-dev \
             libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libicu-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev \
             xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind \
-            dpkg-dev desktop-file-utils appstream lintian dbus
+            dpkg-dev desktop-file-utils appstream lintian dbus bubblewrap xdg-dbus-proxy
 
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev

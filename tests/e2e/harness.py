@@ -337,6 +337,40 @@ def normal_hints(display, window):
     return hints
 
 
+def descendants(pid):
+    """The ids of the processes below `pid`, nearest first."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(0), []):
+            found.append(child)
+            queue.append(child)
+    return found
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def web_processes(app):
+    """The program's web content processes (WebKit names them WebKitWebProces[s])."""
+    return [pid for pid in descendants(app.process.pid)
+            if process_name(pid).startswith("WebKitWebProces")]
+
+
 def visible_windows(display):
     """Ids of the viewable top-level windows (direct children of the root that take input and
     output and are bigger than one pixel): where a second window of the program would show."""

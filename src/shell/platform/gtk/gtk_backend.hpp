@@ -116,6 +116,8 @@ struct WebViewRecord {
     std::function<void(const FileDrag&)> file_drag;
     DragState drag;
     std::optional<DataStoreId> data_store;
+    std::string first_address;  // loaded again when the content process dies
+    gint64 last_recovery = 0;   // monotonic time of the last such load; 0: none yet
     // Place in the window's content area, logical; no size: it stretches to the right and
     // bottom edges (auto-resize).
     LogicalPosition position;
@@ -166,6 +168,11 @@ public:
     void run_menu_action(WindowId window, menu::StandardKind kind,
                          const std::optional<menu::AboutMetadata>& about,
                          const std::string& item_id);
+
+    // Content process ends (gtk_recovery.cpp).
+    void watch_content_process(WebViewRecord& webview);
+    void on_content_process_ended(WebViewRecord& webview, const char* why);
+    void reload_after_crash(WebViewRecord& webview);
 
     // Scheme requests (gtk_scheme.cpp).
     void dispatch_scheme_request(WebKitURISchemeRequest* request);

@@ -191,6 +191,9 @@ Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attribut
     auto context = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!context) return fail("failed to create webview: no web context");
+    // Page content runs in WebKit's bubblewrap sandbox: it sees the system's read-only files
+    // and its own website data, not the user's files. Nothing else is added to it.
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download_started), this);
     return &contexts_.emplace(key, ContextRecord{std::move(context), {}}).first->second;
 }

@@ -174,6 +174,7 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     webview.decide_navigation = std::move(attributes.decide_navigation);
     webview.file_drag = std::move(attributes.file_drag);
     webview.data_store = attributes.data_store_identifier;
+    webview.first_address = attributes.url;
     if (attributes.bounds) {
         webview.position = attributes.bounds->position;
         webview.size = attributes.bounds->size;
@@ -202,6 +203,7 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     g_signal_connect(view, "create", G_CALLBACK(on_create), data);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), data);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), data);
+    watch_content_process(webview);
     if (attributes.drag_drop_enabled) intercept_file_drops(webview);
 
     webviews_.emplace(webview.id, std::move(owned));

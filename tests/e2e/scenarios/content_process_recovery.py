@@ -1,0 +1,52 @@
+"""A content process that dies leaves no blank window: the page is loaded again and its bridge
+answers. When it dies again soon after, the program asks instead of looping, and "Try Again"
+loads the page once more."""
+
+import os
+import signal
+
+from harness import check, serve_bridge_calls, wait_until, web_processes
+
+WINDOW_MANAGER = True
+
+
+def title_call_answered(t):
+    report = t.server.report_with("calls")["calls"]["calls"]
+    check((report[0]["state"], report[0].get("value")) == ("resolved", "TALVESCO"),
+          f"the title call after a load: {report[0]}")
+
+
+def kill_content(app, before):
+    content = wait_until(lambda: [p for p in web_processes(app) if p not in before], 15,
+                         "a new web content process")
+    os.kill(content[0], signal.SIGKILL)
+    return set(before) | set(content)
+
+
+def shown(t):
+    return t.display.run("xdotool", "search", "--onlyvisible", "--name", "TALVESCO").stdout.split()
+
+
+def run(t):
+    serve_bridge_calls(t.server, "/index.html", [("plugin:window|title", None)])
+    app = t.start_app()
+    window = app.window("TALVESCO")
+    title_call_answered(t)
+
+    seen = kill_content(app, [])
+    app.wait_stderr(r"content process ended \(it crashed\); loading the page again")
+    title_call_answered(t)
+
+    # Again at once: a message with a way to try again, and no reload by itself.
+    t.server.drain()
+    loads = len(t.server.requested("/index.html"))
+    seen = kill_content(app, seen)
+    app.wait_stderr(r"content process ended \(it crashed\)$")
+    wait_until(lambda: len(shown(t)) == 2, 15, "the message beside the window")
+    check(len(t.server.requested("/index.html")) == loads, "the page was loaded without asking")
+    dialog = [w for w in shown(t) if w != str(window)][0]
+    t.display.run("xdotool", "windowactivate", "--sync", dialog)
+    t.display.run("xdotool", "key", "--clearmodifiers", "Return")
+    title_call_answered(t)
+    check(shown(t) == [str(window)], f"windows after trying again: {shown(t)}")
+    check(app.process.poll() is None, "the program ended")
