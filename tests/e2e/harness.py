@@ -203,9 +203,17 @@ class Display:
                    .returncode == 0, 10, "the virtual display")
         self.wm = None
         if window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: self._wm_running(), 30, "openbox")
+            # Openbox now and then fails to open a display that already answers xdpyinfo and
+            # exits at once; a new start then succeeds.
+            for _ in range(5):
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                wait_until(lambda: self._wm_running() or self.wm.poll() is not None, 30,
+                           "openbox")
+                if self.wm.poll() is None:
+                    break
+            else:
+                raise Failure("openbox did not start")
 
     def _wm_running(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -236,7 +244,7 @@ class App:
         env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-                   XDG_RUNTIME_DIR=self.home, NO_AT_BRIDGE="1",
+                   XDG_RUNTIME_DIR=self._runtime_folder(), NO_AT_BRIDGE="1",
                    GDK_BACKEND="x11", LIBGL_ALWAYS_SOFTWARE="1")
         env.update(extra_env or {})
         self.display = display
@@ -245,6 +253,12 @@ class App:
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdin=stdin, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr)
+
+    def _runtime_folder(self):
+        # Private to the user, as the desktop makes it; apart from the home's own files.
+        folder = os.path.join(self.home, "runtime")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        return folder
 
     def stderr(self):
         self._stderr.flush()

@@ -18,13 +18,21 @@ class Context:
         self.program = args.program
         self.send_close_tool = args.send_close
         self.drag_source_tool = args.drag_source
+        self.tools = args.tools
         self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
         self.display = display
         self.server = server
         self.apps = []
 
     def start_app(self, extra_env=None, home=None):
-        app = harness.App(self.program, self.display, extra_env, home)
+        return self.start_program(self.program, extra_env, home)
+
+    def tool(self, name):
+        """The path of a test program built beside the end-to-end tools."""
+        return os.path.join(self.tools, name)
+
+    def start_program(self, program, extra_env=None, home=None):
+        app = harness.App(program, self.display, extra_env, home)
         self.apps.append(app)
         return app
 
@@ -44,6 +52,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--drag-source", required=True)
+    parser.add_argument("--tools", default=None)
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 

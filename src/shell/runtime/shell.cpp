@@ -44,10 +44,16 @@ Result<int> Shell::build_and_run(StartupSettings settings, ApplicationContext co
     // fail are returned, and the program treats them as fatal.
     std::unique_ptr<Shell> shell(new Shell(std::move(settings), std::move(context), build));
     if (auto built = shell->build(make_platform); !built) return std::unexpected(built.error());
-    if (shell->handed_over_) return 0;
+
+    // A second start hands over to the running instance and ends here, before any window.
+    // (Off the loop's thread run() fails below, so there is nothing to claim.)
+    auto& platform = *shell->platform_;
+    if (platform.is_main_thread() &&
+        platform.claim_single_instance() == platform::InstanceRole::handed_over) {
+        return 0;
+    }
 
     // Record the main thread and run the loop on it; when it is ready: windows, then setup.
-    auto& platform = *shell->platform_;
     auto exit_code = platform.run([&shell_ref = *shell, &platform] {
         if (auto ready = shell_ref.on_ready(); !ready) {
             std::fprintf(stderr, "Failed to setup app: %s\n", ready.error().message.c_str());
@@ -81,12 +87,6 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
     auto created = make_platform(context_);
     if (!created) return std::unexpected(created.error());
     platform_ = std::move(*created);
-
-    // A second start hands over to the running instance and ends here.
-    if (platform_->claim_single_instance() == platform::InstanceRole::handed_over) {
-        handed_over_ = true;
-        return {};
-    }
 
     // Menu events become messages on the loop's queue, handled on the main thread in order.
     // No shell menu item produces one yet; page-made menus will.

@@ -103,7 +103,6 @@ private:
     bridge::LockedAuthority authority_;
 
     std::unique_ptr<platform::Platform> platform_;
-    bool handed_over_ = false;  // another instance runs: this start ends without a window
     std::optional<menu::MenuBar> application_menu_;
     std::vector<std::unique_ptr<CommandFamily>> families_;
     std::unique_ptr<BridgeHost> bridge_;

@@ -264,6 +264,8 @@ protected:
 
 private:
     Result<ContextRecord*> context_for(const WebViewAttributes& attributes);
+    GObjectPtr<WebKitWebsiteDataManager> persistent_data_manager(
+        const WebViewAttributes& attributes) const;
     Result<void> register_scheme(ContextRecord& context, const std::string& scheme);
     void apply_size_hints(WindowRecord& window);
     void apply_webview_bounds(WebViewRecord& webview);

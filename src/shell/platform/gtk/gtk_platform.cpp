@@ -23,6 +23,17 @@ void report_exception(const char* what) noexcept {
 
 namespace {
 
+// Mesa keeps compiled shaders in $XDG_CACHE_HOME/mesa_shader_cache unless told otherwise;
+// the application keeps everything it writes in folders named after its identifier. Set
+// before GTK or WebKit start any thread, so the web processes inherit it too. A value the
+// user set stays.
+void keep_gl_cache_in_application_folder(const std::string& application_id) {
+    if (g_getenv("MESA_SHADER_CACHE_DIR") != nullptr) return;
+    GCharPtr folder(g_build_filename(g_get_user_cache_dir(), application_id.c_str(),
+                                     "mesa_shader_cache", nullptr));
+    g_setenv("MESA_SHADER_CACHE_DIR", folder.get(), FALSE);
+}
+
 gboolean run_posted_task(gpointer data) {
     auto* task = static_cast<Task*>(data);
     if (*task) call_guarded("posted task", *task);
@@ -67,6 +78,7 @@ void post_to_main_loop(Task task) {
 Result<std::unique_ptr<Platform>> make_gtk_platform(const GtkPlatformOptions& options) {
     if (!valid_application_id(options.application_id))
         return fail("invalid application identifier: \"" + options.application_id + "\"");
+    keep_gl_cache_in_application_folder(options.application_id);
     if (!gtk_init_check(nullptr, nullptr))
         return fail("failed to initialise GTK: cannot open display");
     // GLib keeps the first name it is given for the whole process.

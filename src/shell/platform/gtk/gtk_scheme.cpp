@@ -149,13 +149,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attributes) {
-    std::string folder = attributes.data_directory.value_or("");
-    if (folder.empty() && attributes.data_store_identifier)
-        folder = data_store_folders(*attributes.data_store_identifier).first;
-    std::string key = folder + '\n' + attributes.proxy_url.value_or("");
-    if (auto found = contexts_.find(key); found != contexts_.end()) return &found->second;
-
+GObjectPtr<WebKitWebsiteDataManager> GtkBackend::persistent_data_manager(
+    const WebViewAttributes& attributes) const {
     GCharPtr data_directory, cache_directory;
     if (attributes.data_directory) {
         data_directory.reset(g_strdup(attributes.data_directory->c_str()));
@@ -173,14 +168,31 @@ Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attribut
     auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data_directory.get(),
                                         "base-cache-directory", cache_directory.get(), nullptr));
-    if (!manager) return fail("failed to create webview: no website data manager");
+    if (!manager) return manager;
     // WebKit keeps cookies in memory only unless told where to store them; the other website
-    // data already lives under the data folder. Incognito views get an ephemeral manager of
-    // their own ("is-ephemeral"), so nothing of theirs reaches this file.
+    // data already lives under the data folder.
     GCharPtr cookie_file(g_build_filename(data_directory.get(), "cookies.sqlite", nullptr));
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookie_file.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return manager;
+}
+
+Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attributes) {
+    std::string folder = attributes.data_directory.value_or("");
+    if (folder.empty() && attributes.data_store_identifier)
+        folder = data_store_folders(*attributes.data_store_identifier).first;
+    // Incognito views get a context of their own whose data manager is ephemeral: a
+    // persistent one writes its salts, its HSTS list and its cookie file as soon as its
+    // network process starts, even if no view of it ever keeps anything.
+    if (attributes.incognito) folder = "\n(incognito)";
+    std::string key = folder + '\n' + attributes.proxy_url.value_or("");
+    if (auto found = contexts_.find(key); found != contexts_.end()) return &found->second;
+
+    auto manager = attributes.incognito ? GObjectPtr<WebKitWebsiteDataManager>::adopt(
+                                              webkit_website_data_manager_new_ephemeral())
+                                        : persistent_data_manager(attributes);
+    if (!manager) return fail("failed to create webview: no website data manager");
     if (attributes.proxy_url) {
         WebKitNetworkProxySettings* proxy =
             webkit_network_proxy_settings_new(attributes.proxy_url->c_str(), nullptr);
