@@ -12,7 +12,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-dev run test install package fuzz bench clean
+.PHONY: deps build build-dev run test install package fuzz fuzz-smoke bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
@@ -60,6 +60,11 @@ bench: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZERS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each; corpora stay in build-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz-smoke: fuzz
+	tools/fuzz-smoke.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) build-fuzz
