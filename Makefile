@@ -12,7 +12,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-dev run test install package fuzz fuzz-smoke bench clean
+.PHONY: deps build build-dev run test test-asan test-tsan install package fuzz fuzz-smoke bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
@@ -52,6 +52,29 @@ test: deps
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the unit tests with ThreadSanitizer. What the toolkit libraries keep until exit is
+# suppressed (tools/sanitizers/*.supp, each entry with its reason).
+SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON \
+                   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF
+UNIT_TARGETS := unit_base unit_menu unit_window unit_bridge unit_commands unit_runtime \
+                unit_context unit_lib unit_platform_gtk
+test-asan: deps
+	cmake -S . -B build-asan $(SANITIZER_FLAGS) -DSANITIZE=address
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && \
+	    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) -L 'unit|e2e'
+
+test-tsan: deps
+	cmake -S . -B build-tsan $(SANITIZER_FLAGS) -DSANITIZE=thread
+	cmake --build build-tsan -j $(JOBS) $(addprefix --target ,$(UNIT_TARGETS))
+	cd build-tsan && \
+	    TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	    ctest --output-on-failure -j $(JOBS) -L unit
+
 # Builds what the benchmarks run; bench/README.md says how to run each.
 bench: deps
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON
@@ -67,4 +90,4 @@ fuzz-smoke: fuzz
 	tools/fuzz-smoke.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) build-fuzz build-asan build-tsan

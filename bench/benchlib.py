@@ -64,23 +64,15 @@ def _stat_fields(pid):
 
 
 def _roles(pid):
-    """The UI process and its WebKit helpers (found as its children) by role."""
+    """The UI process and its WebKit helpers by role: the network process is a child, the web
+    process sits below the sandbox's bwrap processes (or is a child when unsandboxed)."""
     roles = {"ui": pid}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            fields = _stat_fields(entry)
-            if int(fields[1]) != pid:  # ppid
-                continue
-            with open(f"/proc/{entry}/comm") as f:
-                comm = f.read().strip()
-        except (OSError, ValueError):
-            continue
+    for helper in harness.descendants(pid):
+        comm = harness.process_name(helper)
         if comm.startswith("WebKitWebProces"):
-            roles["web"] = int(entry)
+            roles.setdefault("web", helper)
         elif comm.startswith("WebKitNetworkPr"):
-            roles["network"] = int(entry)
+            roles.setdefault("network", helper)
     return roles
 
 

@@ -351,6 +351,18 @@ def normal_hints(display, window):
     return hints
 
 
+# What a sanitizer of the program (a build with SANITIZE) writes when it finds something.
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer|runtime error: |"
+                              r"SUMMARY: UndefinedBehaviorSanitizer")
+
+
+def check_sanitizer_reports(app):
+    """Fails when the program's standard error holds a sanitizer's report so far (a leak
+    report comes only from a program that ended by itself)."""
+    found = [line for line in app.stderr().splitlines() if SANITIZER_REPORT.search(line)]
+    check(not found, "sanitizer report:\n" + app.stderr())
+
+
 def descendants(pid):
     """The ids of the processes below `pid`, nearest first."""
     children = {}

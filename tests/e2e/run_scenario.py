@@ -76,6 +76,8 @@ def main():
     context = Context(args, display, server)
     try:
         scenario.run(context)
+        for app in context.apps:
+            harness.check_sanitizer_reports(app)
         print("PASSED")
         return 0
     except harness.Failure as failure:
