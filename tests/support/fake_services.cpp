@@ -18,6 +18,16 @@ platform::WebViewAttributes webview_attributes(const window::WindowDefinition& d
 
 }  // namespace
 
+FakeServices::FakeServices() {
+    menu_hub.main_thread.events = platform::MenuEvents{
+        .activated = [this](const std::string& id) { menu_hub.channels.deliver(id); },
+        .check_toggled =
+            [this](const std::string& id, bool checked) {
+                menu_hub.main_thread.on_check_toggled(id, checked, fake);
+            },
+    };
+}
+
 std::optional<WindowRef> FakeServices::find_window(std::string_view label) const {
     for (const auto& window : windows)
         if (window.label == label) return window;

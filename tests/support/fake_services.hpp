@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/commands/command_family.hpp"
+#include "shell/commands/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "support/fake_platform.hpp"
 #include "support/stub_services.hpp"
@@ -46,6 +47,10 @@ public:
     std::optional<Image> default_window_icon() const override { return icon; }
     std::optional<Image> icon;
     RecordingPageEvents page_events_;
+    // Menu activations reach the hub at once (the shell posts them to the loop first).
+    MenuHub menu_hub;
+    MenuHub* menus() override { return &menu_hub; }
+    FakeServices();
 
     // Runs `command` of `family` as the web view `caller` calls it with the JSON text
     // `arguments`; the answer as "ok: JSON" or "error: MESSAGE", or "(not served)".

@@ -18,6 +18,8 @@
 
 namespace shell {
 
+struct MenuHub;
+
 struct AppIdentity {
     std::string name;        // the package name
     std::string version;     // printed semantic version
@@ -87,6 +89,8 @@ public:
     }
     // Every web view; any thread.
     virtual std::vector<WebViewRef> webview_refs() const { return {}; }
+    // The page menus' shared state; null for services that host no menus.
+    virtual MenuHub* menus() { return nullptr; }
 };
 
 }  // namespace shell

@@ -81,11 +81,22 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
     if (!created) return std::unexpected(created.error());
     platform_ = std::move(*created);
 
-    // Menu events become messages on the loop's queue, handled on the main thread in order.
-    // No shell menu item produces one yet; page-made menus will.
-    platform::MenuEvents menu_events{.activated = [this](const std::string& item_id) {
-        platform_->post([item_id] { (void)item_id; });
-    }};
+    // Menu events become messages on the loop's queue, handled on the main thread in order:
+    // a page entry's id goes to the channel that its page gave, a toggled check entry's state
+    // into the page's menu. The shell's own items act by themselves and send none.
+    platform::MenuEvents menu_events{
+        .activated =
+            [this](const std::string& item_id) {
+                platform_->post([this, item_id] { menus_.channels.deliver(item_id); });
+            },
+        .check_toggled =
+            [this](const std::string& item_id, bool checked) {
+                platform_->post([this, item_id, checked] {
+                    menus_.main_thread.on_check_toggled(item_id, checked, *platform_);
+                });
+            },
+    };
+    menus_.main_thread.events = menu_events;
 
     // The menu bar, before any window exists.
     if (settings_.menu) {
@@ -94,6 +105,7 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
             return std::unexpected(installed.error());
         }
         application_menu_ = settings_.menu;
+        menus_.main_thread.startup_menu = settings_.menu;
     }
 
     tasks_ = std::make_unique<TaskPool>(kTaskPoolThreads);

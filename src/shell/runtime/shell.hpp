@@ -16,6 +16,7 @@
 #include "shell/base/error.hpp"
 #include "shell/bridge/access_authority.hpp"
 #include "shell/commands/command_family.hpp"
+#include "shell/commands/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "shell/platform/platform.hpp"
 #include "shell/runtime/application_context.hpp"
@@ -62,6 +63,7 @@ public:
     Result<void> reparent_webview(const std::string& label,
                                   const std::string& window_label) override;
     std::vector<WebViewRef> webview_refs() const override;
+    MenuHub* menus() override { return &menus_; }
 
 private:
     struct WebViewRecord {
@@ -104,6 +106,8 @@ private:
 
     std::unique_ptr<platform::Platform> platform_;
     std::optional<menu::MenuBar> application_menu_;
+    // Page menus: their channels, and what is installed (main thread).
+    MenuHub menus_;
     std::vector<std::unique_ptr<CommandFamily>> families_;
     std::unique_ptr<BridgeHost> bridge_;
 
