@@ -126,6 +126,14 @@ std::string FakeServices::call_with_body(const CommandFamily& family, const std:
     return outcome;
 }
 
+Result<void> FakeServices::post_script_to_document(std::string_view webview_label,
+                                                   platform::DocumentGeneration document,
+                                                   std::string script) {
+    if (!find_webview(webview_label)) return fail("webview not found");
+    posted_scripts.add({std::string(webview_label), document, std::move(script)});
+    return {};
+}
+
 std::shared_ptr<ResourceRegistry> FakeServices::table_of(const std::string& label) const {
     auto& table = tables_[label];
     if (!table) table = std::make_shared<ResourceRegistry>();

@@ -322,11 +322,16 @@ struct Header {
     friend bool operator==(const Header&, const Header&) = default;
 };
 
+using DocumentGeneration = std::uint64_t;
+
 struct SchemeRequest {
     std::string method;
     std::string uri;
     std::vector<Header> headers;
     std::vector<std::uint8_t> body;  // complete: a body that could not be read whole never arrives
+    // The generation of the web view's committed main-frame document when the request arrived:
+    // the document that sent it (see DocumentGeneration below). 0 before the first commit.
+    DocumentGeneration sender_document = 0;
 };
 
 struct SchemeResponse {
@@ -365,7 +370,6 @@ struct FileDrag {
 // One document of a web view's main frame. The generation counts documents: every committed
 // load starts a new one; a same-document navigation (fragment, history.pushState) keeps it and
 // only changes the address.
-using DocumentGeneration = std::uint64_t;
 
 struct PageDocument {
     std::string address;  // empty before the first document commits

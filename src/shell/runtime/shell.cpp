@@ -36,7 +36,7 @@ Shell::Shell(StartupSettings settings, ApplicationContext context, window::Build
       // against; from here on it is only reached under its lock.
       authority_(std::move(context_.authority)) {}
 
-Shell::~Shell() = default;
+Shell::~Shell() { channel_port_->close(); }
 
 Result<int> Shell::build_and_run(StartupSettings settings, ApplicationContext context,
                                  const PlatformFactory& make_platform, window::BuildKind build) {
@@ -321,6 +321,18 @@ std::optional<WebViewRef> Shell::find_webview(std::string_view label) const {
         if (webview.label == label) return WebViewRef{webview.label, webview.window_label, webview.id};
     }
     return std::nullopt;
+}
+
+Result<void> Shell::post_script_to_document(std::string_view webview_label,
+                                            platform::DocumentGeneration document,
+                                            std::string script) {
+    if (!find_webview(webview_label)) return fail("webview not found");
+    platform_->post([this, label = std::string(webview_label), document,
+                     script = std::move(script)]() mutable {
+        if (auto target = find_webview(label))
+            platform_->evaluate_script_in_document(target->id, document, std::move(script));
+    });
+    return {};
 }
 
 std::vector<std::string> Shell::family_names() const {
