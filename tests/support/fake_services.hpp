@@ -58,7 +58,6 @@ public:
     // Menu activations reach the hub at once (the shell posts them to the loop first).
     MenuHub menu_hub;
     MenuHub* menus() override { return &menu_hub; }
-    FakeServices();
 
     // Runs `command` of `family` as the web view `caller` calls it with the JSON text
     // `arguments`; the answer as "ok: JSON" or "error: MESSAGE", or "(not served)".
@@ -77,7 +76,7 @@ private:
     std::shared_ptr<ChannelPort> channel_port_ = std::make_shared<ChannelPort>(*this);
 
 public:
-    FakeServices() = default;
+    FakeServices();
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
     ~FakeServices() override { channel_port_->close(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,13 +216,18 @@ StepResult items(MenuCall& m) {
     return list;
 }
 
-const MenuNode* find_by_id(const MenuNode& container, const std::string& id, std::size_t depth) {
-    for (const auto& child : container.children)
-        if (child->id == id) return child.get();
-    if (depth >= kMaxMenuNesting * 4) return nullptr;
-    for (const auto& child : container.children) {
-        if (!is_container(child->kind)) continue;
-        if (const MenuNode* found = find_by_id(*child, id, depth + 1)) return found;
+// The first entry with the id, nearer levels first; shared submenus are searched once.
+const MenuNode* find_by_id(const MenuNode& container, const std::string& id) {
+    std::set<const MenuNode*> seen{&container};
+    std::deque<const MenuNode*> level{&container};
+    while (!level.empty()) {
+        const MenuNode* node = level.front();
+        level.pop_front();
+        for (const auto& child : node->children) {
+            if (child->id == id) return child.get();
+            if (is_container(child->kind) && seen.insert(child.get()).second)
+                level.push_back(child.get());
+        }
     }
     return nullptr;
 }
@@ -230,7 +237,7 @@ StepResult get(MenuCall& m) {
     if (!container) return std::unexpected(container.error());
     auto id = m.args.text("id");
     if (!id) return std::unexpected(id.error());
-    const MenuNode* found = find_by_id(**container, *id, 0);
+    const MenuNode* found = find_by_id(**container, *id);
     return found ? entry_triple(*found) : ordered(nullptr);
 }
 

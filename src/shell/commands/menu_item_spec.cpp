@@ -52,12 +52,10 @@ public:
         static const json empty = json::object();
         const json& o = object.is_null() ? empty : object;
         switch (kind) {
-            case MenuEntryKind::menu: {
-                auto node = container(o, MenuEntryKind::menu, 0, false);
-                return node;
-            }
+            case MenuEntryKind::menu:
+                return container(o, MenuEntryKind::menu, 0);
             case MenuEntryKind::submenu:
-                return container(o, MenuEntryKind::submenu, 0, false);
+                return container(o, MenuEntryKind::submenu, 0);
             case MenuEntryKind::predefined:
                 if (!has_member(o, "item"))
                     return std::unexpected(invalid("a predefined entry needs \"item\""));
@@ -204,7 +202,7 @@ private:
     }
 
     Result<std::shared_ptr<MenuNode>> container(const json& o, MenuEntryKind kind,
-                                                std::size_t depth, bool described) {
+                                                std::size_t depth) {
         auto node = basic(o, kind);
         if (!node) return node;
         if (kind == MenuEntryKind::menu) (*node)->text.clear();
@@ -217,7 +215,6 @@ private:
             if (auto read = specs(o.at("items"), depth + 1, (*node)->children); !read)
                 return std::unexpected(read.error());
         }
-        (void)described;
         return node;
     }
 
@@ -296,7 +293,7 @@ private:
         if (has_member(spec, "checked")) return entry(spec, MenuEntryKind::check, true);
         if (has_member(spec, "icon") && !has_member(spec, "items"))
             return entry(spec, MenuEntryKind::icon, true);
-        if (has_member(spec, "items")) return container(spec, MenuEntryKind::submenu, depth, true);
+        if (has_member(spec, "items")) return container(spec, MenuEntryKind::submenu, depth);
         if (has_member(spec, "text")) return entry(spec, MenuEntryKind::menu_item, true);
         return std::unexpected(invalid("a menu item description needs \"item\" or \"text\""));
     }

@@ -1,6 +1,8 @@
 #include "shell/commands/menu_objects.hpp"
 
 #include <array>
+#include <set>
+#include <vector>
 #include <utility>
 
 namespace shell {
@@ -91,13 +93,46 @@ nlohmann::ordered_json entry_triple(const MenuNode& node) {
 }
 
 bool contains_or_is(const MenuNode& candidate, const MenuNode& container) {
-    if (&candidate == &container) return true;
-    for (const auto& child : candidate.children)
-        if (contains_or_is(*child, container)) return true;
+    // Entries are shared, so the graph may reach a node along many paths: visit each once.
+    std::set<const MenuNode*> seen;
+    std::vector<const MenuNode*> pending{&candidate};
+    while (!pending.empty()) {
+        const MenuNode* node = pending.back();
+        pending.pop_back();
+        if (node == &container) return true;
+        if (!seen.insert(node).second) continue;
+        for (const auto& child : node->children) pending.push_back(child.get());
+    }
     return false;
 }
 
-menu::MenuEntry entry_snapshot(const MenuNode& node) {
+namespace {
+
+// What one snapshot may still show. Shared entries let a small graph stand for a huge tree
+// (a submenu holding another twice, forty levels down); past these bounds the platform gets
+// empty submenus instead.
+struct SnapshotBudget {
+    std::size_t entries_left = kMaxShownEntries;
+};
+
+menu::MenuEntry entry_snapshot(const MenuNode& node, std::size_t depth, SnapshotBudget& budget);
+
+menu::Submenu container_snapshot(const MenuNode& node, std::size_t depth, SnapshotBudget& budget) {
+    menu::Submenu submenu{.id = node.id,
+                          .title = node.text,
+                          .enabled = node.enabled,
+                          .items = {},
+                          .icon = node.icon};
+    if (depth >= kMaxShownDepth) return submenu;
+    for (const auto& child : node.children) {
+        if (budget.entries_left == 0) break;
+        --budget.entries_left;
+        submenu.items.push_back(entry_snapshot(*child, depth + 1, budget));
+    }
+    return submenu;
+}
+
+menu::MenuEntry entry_snapshot(const MenuNode& node, std::size_t depth, SnapshotBudget& budget) {
     switch (node.kind) {
         case MenuEntryKind::predefined: {
             menu::StandardItem item = node.standard;
@@ -114,7 +149,7 @@ menu::MenuEntry entry_snapshot(const MenuNode& node) {
         }
         case MenuEntryKind::menu:
         case MenuEntryKind::submenu:
-            return container_snapshot(node);
+            return container_snapshot(node, depth, budget);
         case MenuEntryKind::check:
             return page_item(node, menu::PageItem::Kind::check);
         case MenuEntryKind::icon:
@@ -125,32 +160,29 @@ menu::MenuEntry entry_snapshot(const MenuNode& node) {
     return page_item(node, menu::PageItem::Kind::plain);
 }
 
+}  // namespace
+
 menu::Submenu container_snapshot(const MenuNode& node) {
-    menu::Submenu submenu{.id = node.id,
-                          .title = node.text,
-                          .enabled = node.enabled,
-                          .items = {},
-                          .icon = node.icon};
-    submenu.items.reserve(node.children.size());
-    for (const auto& child : node.children) submenu.items.push_back(entry_snapshot(*child));
-    return submenu;
+    SnapshotBudget budget;
+    return container_snapshot(node, 0, budget);
 }
 
 menu::MenuBar bar_snapshot(const MenuNode& node) {
+    SnapshotBudget budget;
     menu::MenuBar bar{.id = node.id, .submenus = {}, .windows_menu_id = {}};
     for (const auto& child : node.children) {
-        if (!is_container(child->kind)) continue;
-        bar.submenus.push_back(container_snapshot(*child));
+        if (!is_container(child->kind) || budget.entries_left == 0) continue;
+        --budget.entries_left;
+        bar.submenus.push_back(container_snapshot(*child, 1, budget));
         if (child->lists_windows && bar.windows_menu_id.empty()) bar.windows_menu_id = child->id;
     }
     return bar;
 }
 
 void add_to_table(ResourceRegistry& table, const std::shared_ptr<MenuNode>& node) {
-    if (!node->in_table) {
-        node->rid = table.add(std::make_shared<const MenuResource>(node));
-        node->in_table = true;
-    }
+    if (node->in_table) return;
+    node->rid = table.add(std::make_shared<const MenuResource>(node));
+    node->in_table = true;
     for (const auto& child : node->children) add_to_table(table, child);
 }
 

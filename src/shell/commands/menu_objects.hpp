@@ -33,6 +33,9 @@ inline constexpr std::size_t kMaxMenuText = 1024;       // bytes of a text or an
 inline constexpr std::size_t kMaxMenuChildren = 1000;   // entries of one container
 inline constexpr std::size_t kMaxMenuNesting = 8;       // levels of nested descriptions
 inline constexpr std::size_t kMaxMenuNodesPerCall = 4000;
+// What the platform is shown of one menu at most; deeper or further entries are left out.
+inline constexpr std::size_t kMaxShownDepth = 16;
+inline constexpr std::size_t kMaxShownEntries = 10000;
 
 struct MenuNode {
     MenuEntryKind kind = MenuEntryKind::menu_item;
@@ -72,11 +75,11 @@ bool contains_or_is(const MenuNode& candidate, const MenuNode& container);
 
 // Snapshots for the platform. A menu used as a bar shows its submenus: the top of a menu bar
 // holds menus only.
-menu::MenuEntry entry_snapshot(const MenuNode& node);
 menu::Submenu container_snapshot(const MenuNode& node);
 menu::MenuBar bar_snapshot(const MenuNode& node);
 
-// Puts `node` and every node below it that has no table yet into `table`.
+// Puts `node` and every node below it that has no table yet into `table` (a node that has
+// one already has its whole subtree there).
 void add_to_table(ResourceRegistry& table, const std::shared_ptr<MenuNode>& node);
 
 // The nodes of a menu bar model, for the shell's own menu when the page takes it over.

@@ -23,6 +23,7 @@ class MenuFamilyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         services.fake.refused_shortcut_key = "F24";
+        ASSERT_TRUE(menus.initialise(nullptr));
         shell::window::WindowDefinition main;
         main.title = "Main";
         ASSERT_TRUE(services.create_window(main));
@@ -142,6 +143,7 @@ TEST_F(MenuFamilyTest, GetRemoveAndRemoveAt) {
 
 TEST_F(MenuFamilyTest, ClosedResourcesAreInvalid) {
     shell::ResourcesFamily resources;
+    ASSERT_TRUE(resources.initialise(nullptr));
     ok("new", R"({"kind":"MenuItem","options":{"text":"x"}})");
     EXPECT_EQ(services.call(resources, "close", R"({"rid":0})"), "ok: null");
     EXPECT_EQ(call("text", R"({"rid":0,"kind":"MenuItem"})"),
@@ -177,7 +179,7 @@ TEST_F(MenuFamilyTest, WindowMenusShowChangesAndReportActivations) {
               R"({"id":"open","text":"Open","accelerator":"CmdOrCtrl+O","handler":"h1"},)"
               R"({"id":"wrap","text":"Wrap","checked":false,"handler":"h2"}]}]}})");
     EXPECT_EQ(call("set_as_window_menu", R"({"rid":0,"window":"other"})"), "ok: null");
-    EXPECT_EQ(call("set_as_window_menu", R"({"rid":0,"window":"other"})"), R"(ok: [0,"2"])");
+    EXPECT_EQ(call("set_as_window_menu", R"({"rid":0,"window":"other"})"), R"(ok: [0,"0"])");
     EXPECT_EQ(call("set_as_window_menu", R"({"rid":0,"window":"gone"})"), "error: window not found");
     const auto other = services.find_window("other")->id;
     ASSERT_TRUE(services.fake.window_menus.contains(other));
@@ -279,8 +281,34 @@ TEST_F(MenuFamilyTest, PagesCannotBuildWithoutBounds) {
               "error: invalid args `options` for command `new`: a menu holds at most 1000 entries");
 }
 
+std::size_t entries_in(const shell::menu::Submenu& submenu) {
+    std::size_t count = submenu.items.size();
+    for (const auto& item : submenu.items)
+        if (const auto* inner = std::get_if<shell::menu::Submenu>(&item)) count += entries_in(*inner);
+    return count;
+}
+
+// Shared submenus let forty calls describe 2^40 entries: what the platform is shown is bounded.
+TEST_F(MenuFamilyTest, SharedSubmenusShowABoundedMenu) {
+    unsigned previous = rid_of_new(R"({"kind":"Submenu","options":{"text":"leaf"}})");
+    for (int level = 0; level < 40; ++level) {
+        const std::string ref = "[" + std::to_string(previous) + R"(,"Submenu"])";
+        previous = rid_of_new(R"({"kind":"Submenu","options":{"text":"s","items":[)" + ref + "," +
+                              ref + "]}}");
+    }
+    const unsigned bar = rid_of_new(R"({"kind":"Menu","options":{"items":[[)" +
+                                    std::to_string(previous) + R"(,"Submenu"]]}})");
+    EXPECT_EQ(call("set_as_window_menu", R"({"rid":)" + std::to_string(bar) + "}"), "ok: null");
+    EXPECT_EQ(call("get", R"({"rid":)" + std::to_string(bar) + R"(,"kind":"Menu","id":"none"})"),
+              "ok: null");
+    const auto& shown = services.fake.window_menus.at(services.find_window("main")->id);
+    ASSERT_EQ(shown.submenus.size(), 1u);
+    EXPECT_LE(entries_in(shown.submenus[0]), shell::kMaxShownEntries);
+}
+
 TEST_F(MenuFamilyTest, IconsComeFromImagesOrThemeNames) {
     shell::ImageFamily images;
+    ASSERT_TRUE(images.initialise(nullptr));
     ASSERT_EQ(services.call(images, "new", R"({"rgba":[1,2,3,4],"width":1,"height":1})"), "ok: 0");
     ASSERT_EQ(services.call(images, "new", R"({"rgba":[1],"width":1,"height":1})"), "ok: 1");
     ok("new", R"({"kind":"Icon","options":{"text":"i","icon":0}})");  // 2

@@ -168,7 +168,7 @@ struct MenuBuilder {
     GtkAccelGroup* accel_group;  // null: shortcuts are only shown (context menus)
     std::shared_ptr<const MenuEvents> events;
 
-    GtkWidget* entry(const menu::MenuEntry& child) const {
+    GtkWidget* widget_for(const menu::MenuEntry& child) const {
         if (const auto* standard = std::get_if<menu::StandardItem>(&child)) return item(*standard);
         if (const auto* page = std::get_if<menu::PageItem>(&child)) return page_item(*page);
         return submenu(std::get<menu::Submenu>(child));
@@ -232,7 +232,7 @@ struct MenuBuilder {
         GtkWidget* items = gtk_menu_new();
         if (accel_group) gtk_menu_set_accel_group(GTK_MENU(items), accel_group);
         for (const menu::MenuEntry& child : entry.items)
-            gtk_menu_shell_append(GTK_MENU_SHELL(items), this->entry(child));
+            gtk_menu_shell_append(GTK_MENU_SHELL(items), widget_for(child));
         return items;
     }
 };
