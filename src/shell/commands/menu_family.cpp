@@ -439,7 +439,9 @@ Result<void> MenuFamily::register_commands(const nlohmann::json*) {
         {"set_accelerator", set_accelerator},
         {"set_icon", set_icon},
     };
-    for (const auto& [name, command] : commands) {
+    for (const auto& named : commands) {
+        // A copy, not a structured binding: Clang 14 (the fuzz build) cannot capture those.
+        const MenuCommand command = named.second;
         auto handler = [command, &opener = open_channel_](CommandInvocation call,
                                                           ShellServices& shell) {
             MenuHub* hub = shell.menus();
@@ -450,7 +452,7 @@ Result<void> MenuFamily::register_commands(const nlohmann::json*) {
                 done(command(menu_call));
             }));
         };
-        if (auto added = add(name, std::move(handler)); !added) return added;
+        if (auto added = add(named.first, std::move(handler)); !added) return added;
     }
     return {};
 }

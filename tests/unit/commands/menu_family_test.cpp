@@ -204,7 +204,8 @@ TEST_F(MenuFamilyTest, NewRemembersItsOwnHandler) {
     ok("new", R"({"kind":"MenuItem","options":{"id":"x","text":"X"},"handler":"h"})");
     EXPECT_EQ(call("new", R"({"kind":"MenuItem","handler":7})"),
               "error: invalid args `handler` for command `new`: invalid channel value");
-    services.fake.menu_events.activated("x");
+    // Not installed anywhere: the id still reaches the channel through the shell's route.
+    services.menu_hub.main_thread.events.activated("x");
     EXPECT_EQ(sent, std::vector<std::string>{R"(h "x")"});
 }
 
