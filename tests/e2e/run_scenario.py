@@ -18,13 +18,14 @@ class Context:
         self.program = args.program
         self.send_close_tool = args.send_close
         self.drag_source_tool = args.drag_source
+        self.channel_probe = args.channel_probe
         self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
         self.display = display
         self.server = server
         self.apps = []
 
-    def start_app(self, extra_env=None, home=None):
-        app = harness.App(self.program, self.display, extra_env, home)
+    def start_app(self, extra_env=None, home=None, program=None):
+        app = harness.App(program or self.program, self.display, extra_env, home)
         self.apps.append(app)
         return app
 
@@ -44,6 +45,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--drag-source", required=True)
+    parser.add_argument("--channel-probe", required=True)
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 
