@@ -11,12 +11,19 @@
 // "raise <count>" on standard input raises <count> such events from the native side, each
 // posted to the main loop on its own as the shell's are.
 //
+// Channels, for channel_delivery.py: floor://localhost/push/<count>/<size> is answered at once
+// and followed by <count> scripts, one per message as the shell sends them: a JSON string of
+// <size> bytes inline, window.__floorChannel({message, index}), when <size> is at most 8191;
+// otherwise window.__floorFetch(<size>, index), after which the page fetches
+// floor://localhost/data/<size>, answered with a JSON string of that size.
+//
 // Usage: floor [URL]   (default http://localhost:3000/, the address a development shell loads)
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,16 +46,27 @@ std::string delivery_script(const char* payload);
 void evaluate(WebKitWebView* view, const std::string& script);
 bool all_digits(const char* text);
 
+void push_messages(WebKitWebView* view, const char* spec);
+
+// A JSON string of `size` bytes (at least 2).
+std::string json_string_of(unsigned long size) {
+    return '"' + std::string(size < 2 ? 0 : size - 2, 'j') + '"';
+}
+
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     const char* path = webkit_uri_scheme_request_get_path(request);
     const bool emit = path && g_str_has_prefix(path, "/emit/") && all_digits(path + 6);
+    const bool push = path && g_str_has_prefix(path, "/push/");
+    std::string answer = kAnswer;
+    if (path && g_str_has_prefix(path, "/data/") && all_digits(path + 6))
+        answer = json_string_of(std::strtoul(path + 6, nullptr, 10));
     if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
         drain(body);
         g_object_unref(body);
     }
-    const gsize length = std::strlen(kAnswer);
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(kAnswer, static_cast<gssize>(length), nullptr);
+    const gsize length = answer.size();
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        g_memdup2(answer.data(), length), static_cast<gssize>(length), g_free);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
@@ -63,6 +81,23 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
     if (emit)
         evaluate(webkit_uri_scheme_request_get_web_view(request), delivery_script(path + 6));
+    if (push) push_messages(webkit_uri_scheme_request_get_web_view(request), path + 6);
+}
+
+void push_messages(WebKitWebView* view, const char* spec) {
+    unsigned count = 0;
+    unsigned long size = 0;
+    if (std::sscanf(spec, "%u/%lu", &count, &size) != 2) return;
+    const std::string message = json_string_of(size);
+    for (unsigned i = 0; i < count; ++i) {
+        if (size <= 8191) {
+            evaluate(view, "window.__floorChannel({message: " + message +
+                               ", index: " + std::to_string(i) + "})");
+        } else {
+            evaluate(view, "window.__floorFetch(" + std::to_string(size) + ", " +
+                               std::to_string(i) + ")");
+        }
+    }
 }
 
 // The shell's delivery script for one event named "bench" with a number as payload, to the

@@ -57,6 +57,7 @@ int run_startup(const StartupSeams& seams) {
         return kFatalExitCode;
     }
     settings->setup = seams.setup;
+    settings->extra_families = seams.extra_families;
 
     // 3-4: the context, built on its own thread with an 8 MiB stack, and joined.
     auto built = build_on_own_thread(seams.build_context, kContextThreadStackSize,

@@ -18,6 +18,7 @@ struct StartupSeams {
     shell::PlatformFactory make_platform;
     shell::window::BuildKind build_kind = shell::window::BuildKind::release;
     shell::SetupStep setup;            // the program's setup step (it does nothing)
+    shell::FamilyMaker extra_families;  // none: only test programs add command families
 };
 
 StartupSeams default_seams();

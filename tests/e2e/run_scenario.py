@@ -19,13 +19,14 @@ class Context:
         self.send_close_tool = args.send_close
         self.drag_source_tool = args.drag_source
         self.tools = args.tools
+        self.channel_probe = args.channel_probe
         self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
         self.display = display
         self.server = server
         self.apps = []
 
-    def start_app(self, extra_env=None, home=None):
-        return self.start_program(self.program, extra_env, home)
+    def start_app(self, extra_env=None, home=None, program=None):
+        return self.start_program(program or self.program, extra_env, home)
 
     def tool(self, name):
         """The path of a test program built beside the end-to-end tools."""
@@ -53,6 +54,7 @@ def main():
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--drag-source", required=True)
     parser.add_argument("--tools", default=None)
+    parser.add_argument("--channel-probe", default=None)
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 

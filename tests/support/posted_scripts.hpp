@@ -28,6 +28,10 @@ public:
         const std::lock_guard lock(mutex_);
         return scripts_;
     }
+    void clear() {
+        const std::lock_guard lock(mutex_);
+        scripts_.clear();
+    }
     // The script texts only, in posting order.
     std::vector<std::string> texts() const {
         std::vector<std::string> out;

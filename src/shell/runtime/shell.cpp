@@ -125,6 +125,11 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
         if (auto registered = register_family(std::move(family)); !registered) return registered;
     }
     if (auto registered = register_family(channel_family()); !registered) return registered;
+    if (settings_.extra_families) {
+        for (auto& family : settings_.extra_families()) {
+            if (auto registered = register_family(std::move(family)); !registered) return registered;
+        }
+    }
     for (auto& family : families_) {
         const auto section = context_.settings.plugins.find(family->name());
         if (auto again = family->initialise(
