@@ -1,0 +1,47 @@
+"""The page's client library (client/talvesco.js) in the real program: a page imports it as a
+module, calls commands through its invoke, listens to an event it emits itself and stops
+listening, and reports what it saw."""
+
+import os
+
+from harness import check
+
+CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "client")
+
+
+def run(t):
+    with open(os.path.join(CLIENT, "talvesco.js"), "rb") as f:
+        t.server.route("/talvesco.js", f.read(), "text/javascript; charset=utf-8")
+    t.server.page("/probe.js", "probe.js", content_type="text/javascript")
+    t.server.page("/index.html", "client_module.html")
+    app = t.start_app()
+    app.window("TALVESCO")
+    report = t.server.report_with("calls", timeout=30)
+
+    calls = report["calls"]
+    check(calls["title"] == {"state": "resolved", "value": "TALVESCO"}, f"title: {calls['title']}")
+    check(calls["version"] == {"state": "resolved", "value": "1.0.0"}, f"version: {calls['version']}")
+    check(calls["join"] == {"state": "resolved", "value": "a/c"}, f"join: {calls['join']}")
+    size = calls["innerSize"]["value"]
+    check(calls["innerSize"]["state"] == "resolved" and list(size) == ["width", "height"]
+          and all(isinstance(v, int) and v > 0 for v in size.values()), f"inner size: {size}")
+    check(calls["refused"] == {"state": "rejected",
+                               "value": "Command plugin:window|set_title not allowed by ACL"},
+          f"refused: {calls['refused']}")
+    check(calls["badLabel"] == {"state": "rejected", "value": "window not found"},
+          f"unknown label: {calls['badLabel']}")
+
+    check(report["emitted"] == [{"state": "resolved", "value": None}] * 3,
+          f"emissions: {report['emitted']}")
+    # The listener (target Any) gets every emission until it stops, the fourth not; once
+    # gets only the first.
+    payloads = [event["payload"] for event in report["seen"]]
+    check(payloads == [{"n": 1}, {"n": 2}, {"n": 3}], f"listener saw {report['seen']}")
+    check(all(event["event"] == "client:ping" and isinstance(event["id"], int)
+              for event in report["seen"]), f"event objects: {report['seen']}")
+    check(report["onceSeen"] == [{"n": 1}], f"once saw {report['onceSeen']}")
+    check(report["badName"]["state"] == "rejected"
+          and "Event name must include only alphanumeric characters" in report["badName"]["value"],
+          f"listen with a blank in the name: {report['badName']}")
+    check(report["isShell"] is True and report["labels"] == {"window": "main", "webview": "main"},
+          f"shell and labels: {report['isShell']} {report['labels']}")
