@@ -1,6 +1,6 @@
 """The page's client library (client/talvesco.js) in the real program: a page imports it as a
 module, calls commands through its invoke, listens to an event it emits itself and stops
-listening, and reports what it saw."""
+listening, feeds a channel out of order, and reports what it saw."""
 
 import os
 
@@ -45,3 +45,11 @@ def run(t):
           f"listen with a blank in the name: {report['badName']}")
     check(report["isShell"] is True and report["labels"] == {"window": "main", "webview": "main"},
           f"shell and labels: {report['isShell']} {report['labels']}")
+
+    channel = report["channel"]
+    check(channel["order"] == ["a", "b", "c"] and channel["endedAfter"] == ["a", "b", "c"],
+          f"channel delivered {channel['order']}, ended after {channel['endedAfter']}")
+    check(channel["stillRegistered"] is False, "the channel's callback outlived its end")
+    wire_form = "__CHANNEL__:" + str(channel["id"])
+    check(channel["wire"] == [{"handler": wire_form, "items": [{"handler": wire_form}]}],
+          f"a channel in arguments travels as {channel['wire']}, expected {wire_form}")
