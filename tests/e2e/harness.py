@@ -250,7 +250,6 @@ class App:
         self.display = display
         self.stderr_path = os.path.join(self.home, "stderr.txt")
         self._stderr = open(self.stderr_path, "ab")
-        self._stderr_at_close = None  # kept by close(), which may remove the home folder
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdin=stdin, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr)
@@ -262,8 +261,6 @@ class App:
         return folder
 
     def stderr(self):
-        if self._stderr_at_close is not None:
-            return self._stderr_at_close
         self._stderr.flush()
         with open(self.stderr_path, "r", errors="replace") as f:
             return f.read()
@@ -318,13 +315,9 @@ class App:
         return int(wait_until(find, timeout, f"a visible window titled {title}"))
 
     def close(self):
-        if self._stderr_at_close is not None:
-            return
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(5)
-        # Scenarios may close a program before the runner reads its reports.
-        self._stderr_at_close = self.stderr()
         self._stderr.close()
         if self.owns_home:
             shutil.rmtree(self.home, ignore_errors=True)

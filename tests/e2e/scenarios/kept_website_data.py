@@ -28,7 +28,4 @@ def run(t):
                                  "record": "record-value"},
               f"after a restart the page found {report['kept']}")
     finally:
-        # Closed first: their standard error lives in the home folder.
-        for app in t.apps:
-            app.close()
         shutil.rmtree(home, ignore_errors=True)
