@@ -182,7 +182,11 @@ class Display:
     def __init__(self, window_manager=False, size="1280x1024x24"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-nolisten", "tcp"],
+            # -noreset: by default the server resets when its last client leaves, and a client
+            # that connects during the reset (the first one after xdpyinfo's check) fails to
+            # open the display.
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -203,17 +207,9 @@ class Display:
                    .returncode == 0, 10, "the virtual display")
         self.wm = None
         if window_manager:
-            # Openbox now and then fails to open a display that already answers xdpyinfo and
-            # exits at once; a new start then succeeds.
-            for _ in range(5):
-                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                wait_until(lambda: self._wm_running() or self.wm.poll() is not None, 30,
-                           "openbox")
-                if self.wm.poll() is None:
-                    break
-            else:
-                raise Failure("openbox did not start")
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: self._wm_running(), 30, "openbox")
 
     def _wm_running(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -250,6 +246,7 @@ class App:
         self.display = display
         self.stderr_path = os.path.join(self.home, "stderr.txt")
         self._stderr = open(self.stderr_path, "ab")
+        self.final_stderr = ""
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdin=stdin, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr)
@@ -261,9 +258,14 @@ class App:
         return folder
 
     def stderr(self):
+        if self._stderr.closed:
+            return self.final_stderr
         self._stderr.flush()
-        with open(self.stderr_path, "r", errors="replace") as f:
-            return f.read()
+        try:
+            with open(self.stderr_path, "r", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:  # a scenario removed the home it owns
+            return self.final_stderr
 
     def stderr_lines(self, pattern):
         """The lines of standard error so far that match the regular expression."""
@@ -318,7 +320,10 @@ class App:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(5)
-        self._stderr.close()
+        if not self._stderr.closed:
+            # Kept for check_sanitizer_reports: the home and its capture may go now.
+            self.final_stderr = self.stderr()
+            self._stderr.close()
         if self.owns_home:
             shutil.rmtree(self.home, ignore_errors=True)
 
@@ -357,10 +362,11 @@ SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer|runtime er
 
 
 def check_sanitizer_reports(app):
-    """Fails when the program's standard error holds a sanitizer's report so far (a leak
+    """Ends the program and fails when its standard error held a sanitizer's report (a leak
     report comes only from a program that ended by itself)."""
-    found = [line for line in app.stderr().splitlines() if SANITIZER_REPORT.search(line)]
-    check(not found, "sanitizer report:\n" + app.stderr())
+    app.close()
+    found = [line for line in app.final_stderr.splitlines() if SANITIZER_REPORT.search(line)]
+    check(not found, "sanitizer report:\n" + app.final_stderr)
 
 
 def descendants(pid):

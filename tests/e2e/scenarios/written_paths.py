@@ -29,6 +29,8 @@ KNOWN = [re.compile(pattern) for pattern in (
     CACHE + r"WebKitCache/Version \d+/(Records|Blobs)/.+",
     CACHE + r"CacheStorage/salt",
     CACHE + r"hsts-storage\.sqlite" + SQLITE,
+    # Shaders that Mesa compiled for the page's rendering (software GL here).
+    rf"cache/{re.escape(IDENTIFIER)}/mesa_shader_cache/(index|[0-9a-f]{{2}}/[0-9a-f]{{38}})",
     # The session's runtime folder, emptied when the user logs out: the sandbox's description
     # that WebKit leaves for the desktop, and dconf's view of the settings GTK reads.
     r"runtime/\.flatpak/webkit-\d+-\d+/bwrapinfo\.json",
@@ -58,6 +60,8 @@ def run(t):
           f"paths outside the application's folders: {kept}")
     check(any("cookies.sqlite" in path for path in kept), "the run kept no cookies")
 
+    # Compiled GL shaders say nothing of the pages shown; they are the one cache an incognito
+    # window shares with the others.
     incognito = [path for path in written(t, t.tool("incognito_program"))
-                 if not path.startswith("runtime/")]
+                 if not path.startswith("runtime/") and "/mesa_shader_cache/" not in path]
     check(not incognito, f"an incognito window wrote: {incognito}")

@@ -24,13 +24,15 @@ void report_exception(const char* what) noexcept {
 namespace {
 
 // Mesa keeps compiled shaders in $XDG_CACHE_HOME/mesa_shader_cache unless told otherwise;
+// here they go to $XDG_CACHE_HOME/<identifier>/mesa_shader_cache;
 // the application keeps everything it writes in folders named after its identifier. Set
 // before GTK or WebKit start any thread, so the web processes inherit it too. A value the
 // user set stays.
 void keep_gl_cache_in_application_folder(const std::string& application_id) {
     if (g_getenv("MESA_SHADER_CACHE_DIR") != nullptr) return;
-    GCharPtr folder(g_build_filename(g_get_user_cache_dir(), application_id.c_str(),
-                                     "mesa_shader_cache", nullptr));
+    // Mesa adds "mesa_shader_cache" itself, but makes only that last folder.
+    GCharPtr folder(g_build_filename(g_get_user_cache_dir(), application_id.c_str(), nullptr));
+    if (g_mkdir_with_parents(folder.get(), 0700) != 0) return;
     g_setenv("MESA_SHADER_CACHE_DIR", folder.get(), FALSE);
 }
 
