@@ -205,6 +205,34 @@ Result<void> FakePlatform::set_application_menu_impl(const menu::MenuBar& bar,
     return {};
 }
 
+Result<void> FakePlatform::set_window_menu_impl(platform::WindowId window,
+                                                std::optional<menu::MenuBar> bar,
+                                                platform::MenuEvents events) {
+    if (!windows.contains(window) || windows.at(window).destroyed) return fail("window not found");
+    calls.push_back("set_window_menu " + std::to_string(window));
+    if (bar)
+        window_menus[window] = std::move(*bar);
+    else
+        window_menus.erase(window);
+    menu_events = std::move(events);
+    return {};
+}
+
+Result<void> FakePlatform::popup_menu_impl(platform::WindowId window, const menu::Submenu& menu,
+                                           std::optional<platform::LogicalPosition> at,
+                                           platform::MenuEvents events) {
+    if (!windows.contains(window) || windows.at(window).destroyed) return fail("window not found");
+    calls.push_back("popup_menu " + std::to_string(window));
+    popups.push_back(Popup{window, menu, at});
+    menu_events = std::move(events);
+    return {};
+}
+
+Result<void> FakePlatform::check_shortcut_impl(const menu::Shortcut& shortcut) {
+    if (shortcut.key == refused_shortcut_key) return fail("the key cannot be bound");
+    return {};
+}
+
 namespace {
 
 const char* flag_name(platform::WindowFlag flag) {

@@ -57,6 +57,16 @@ public:
     std::optional<menu::MenuBar> application_menu;
     platform::MenuEvents menu_events;
     std::vector<menu::AboutMetadata> about_dialogs;
+    // Windows' own menu bars, and the context menus shown, in order.
+    std::map<platform::WindowId, menu::MenuBar> window_menus;
+    struct Popup {
+        platform::WindowId window = 0;
+        menu::Submenu menu;
+        std::optional<platform::LogicalPosition> at;
+    };
+    std::vector<Popup> popups;
+    // A shortcut with this key is refused as the toolkit would refuse it.
+    std::string refused_shortcut_key;
 
     // The displays, the pointer and the device pixels per logical pixel of every window.
     std::vector<platform::MonitorInfo> monitors = {platform::MonitorInfo{
@@ -180,6 +190,12 @@ protected:
     std::optional<std::string> standard_folder_impl(platform::StandardFolder folder) override;
     Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                            platform::MenuEvents events) override;
+    Result<void> set_window_menu_impl(platform::WindowId window, std::optional<menu::MenuBar> bar,
+                                      platform::MenuEvents events) override;
+    Result<void> popup_menu_impl(platform::WindowId window, const menu::Submenu& menu,
+                                 std::optional<platform::LogicalPosition> at,
+                                 platform::MenuEvents events) override;
+    Result<void> check_shortcut_impl(const menu::Shortcut& shortcut) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
 
 private:

@@ -18,6 +18,16 @@ platform::WebViewAttributes webview_attributes(const window::WindowDefinition& d
 
 }  // namespace
 
+FakeServices::FakeServices() {
+    menu_hub.main_thread.events = platform::MenuEvents{
+        .activated = [this](const std::string& id) { menu_hub.channels.deliver(id); },
+        .check_toggled =
+            [this](const std::string& id, bool checked) {
+                menu_hub.main_thread.on_check_toggled(id, checked, fake);
+            },
+    };
+}
+
 std::optional<WindowRef> FakeServices::find_window(std::string_view label) const {
     for (const auto& window : windows)
         if (window.label == label) return window;
@@ -114,6 +124,14 @@ std::string FakeServices::call_with_body(const CommandFamily& family, const std:
     };
     if (!family.dispatch(std::move(invocation), *this)) return "(not served)";
     return outcome;
+}
+
+Result<void> FakeServices::post_script_to_document(std::string_view webview_label,
+                                                   platform::DocumentGeneration document,
+                                                   std::string script) {
+    if (!find_webview(webview_label)) return fail("webview not found");
+    posted_scripts.add({std::string(webview_label), document, std::move(script)});
+    return {};
 }
 
 std::shared_ptr<ResourceRegistry> FakeServices::table_of(const std::string& label) const {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/commands/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
+#include "shell/commands/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "support/fake_platform.hpp"
+#include "support/posted_scripts.hpp"
 #include "support/stub_services.hpp"
 
 namespace shell::testing {
@@ -42,10 +45,19 @@ public:
     std::vector<WebViewRef> webview_refs() const override { return webviews; }
     // Events are only recorded; each window and web view has a resource table of its own.
     PageEvents& page_events() override { return page_events_; }
+    // Recorded, not run: a label that names no web view fails.
+    Result<void> post_script_to_document(std::string_view webview_label,
+                                         platform::DocumentGeneration document,
+                                         std::string script) override;
+    std::shared_ptr<ChannelPort> channel_port() override { return channel_port_; }
+    PostedScripts posted_scripts;
     ResourceScope resources_of(std::string_view webview_label) const override;
     std::optional<Image> default_window_icon() const override { return icon; }
     std::optional<Image> icon;
     RecordingPageEvents page_events_;
+    // Menu activations reach the hub at once (the shell posts them to the loop first).
+    MenuHub menu_hub;
+    MenuHub* menus() override { return &menu_hub; }
 
     // Runs `command` of `family` as the web view `caller` calls it with the JSON text
     // `arguments`; the answer as "ok: JSON" or "error: MESSAGE", or "(not served)".
@@ -61,6 +73,13 @@ private:
     // By window or web view label, made on first use.
     mutable std::map<std::string, std::shared_ptr<ResourceRegistry>, std::less<>> tables_;
     std::shared_ptr<ResourceRegistry> app_table_ = std::make_shared<ResourceRegistry>();
+    std::shared_ptr<ChannelPort> channel_port_ = std::make_shared<ChannelPort>(*this);
+
+public:
+    FakeServices();
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+    ~FakeServices() override { channel_port_->close(); }
 };
 
 }  // namespace shell::testing

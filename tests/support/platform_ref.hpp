@@ -98,6 +98,20 @@ protected:
                                            platform::MenuEvents events) override {
         return target_.set_application_menu(bar, std::move(events));
     }
+    Result<void> set_window_menu_impl(platform::WindowId w, std::optional<menu::MenuBar> bar,
+                                      platform::MenuEvents events) override {
+        return target_.set_window_menu(w, std::move(bar), std::move(events));
+    }
+    Result<void> popup_menu_impl(platform::WindowId w, const menu::Submenu& entries,
+                                 std::optional<platform::LogicalPosition> at,
+                                 platform::MenuEvents events) override {
+        std::optional<platform::Position> position;
+        if (at) position = *at;
+        return target_.popup_menu(w, entries, position, std::move(events));
+    }
+    Result<void> check_shortcut_impl(const menu::Shortcut& shortcut) override {
+        return target_.check_shortcut(shortcut);
+    }
     void show_about_impl(const menu::AboutMetadata& about) override { target_.show_about(about); }
 
 private:

@@ -62,4 +62,12 @@ std::string call_command(CommandFamily& family, ShellServices& services, const s
     return outcome;
 }
 
+Result<void> StubServices::post_script_to_document(std::string_view webview_label,
+                                                   platform::DocumentGeneration document,
+                                                   std::string script) {
+    if (!scopes.contains(webview_label)) return fail("webview not found");
+    posted_scripts.add({std::string(webview_label), document, std::move(script)});
+    return {};
+}
+
 }  // namespace shell::testing

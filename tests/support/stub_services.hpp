@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/commands/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "support/fake_platform.hpp"
+#include "support/posted_scripts.hpp"
 
 namespace shell::testing {
 
@@ -54,12 +56,25 @@ public:
         return true;
     }
     PageEvents& page_events() override { return events; }
+    // Recorded, not run: a label without tables fails.
+    Result<void> post_script_to_document(std::string_view webview_label,
+                                         platform::DocumentGeneration document,
+                                         std::string script) override;
+    std::shared_ptr<ChannelPort> channel_port() override { return channel_port_; }
+    PostedScripts posted_scripts;
     ResourceScope resources_of(std::string_view label) const override;
     std::optional<Image> default_window_icon() const override { return icon; }
 
 private:
     AppIdentity identity_{"app", "1.0.0", "com.example.app"};
     std::shared_ptr<ResourceRegistry> app_ = std::make_shared<ResourceRegistry>();
+    std::shared_ptr<ChannelPort> channel_port_ = std::make_shared<ChannelPort>(*this);
+
+public:
+    StubServices() = default;
+    StubServices(const StubServices&) = delete;
+    StubServices& operator=(const StubServices&) = delete;
+    ~StubServices() override { channel_port_->close(); }
 };
 
 // Calls `command` of `family` from the web view "main" with `body` as its arguments; the answer

@@ -59,7 +59,7 @@ Result<std::string> core_bundle(const BridgeScriptInputs& inputs) {
     } else {
         bundle.raws.emplace_back("freeze_prototype", "");
     }
-    for (std::string_view part : {"pattern", "routing", "core", "event_delivery"}) {
+    for (std::string_view part : {"pattern", "routing", "core", "event_delivery", "channel_delivery"}) {
         auto rendered = render_embedded(std::string(part) + ".js", part_values);
         if (!rendered) return rendered;
         bundle.raws.emplace_back(std::string(part), std::move(*rendered));

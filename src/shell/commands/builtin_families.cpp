@@ -4,26 +4,13 @@
 #include "shell/commands/channel_family.hpp"
 #include "shell/commands/event_family.hpp"
 #include "shell/commands/image_family.hpp"
+#include "shell/commands/menu_family.hpp"
 #include "shell/commands/path_family.hpp"
 #include "shell/commands/resources_family.hpp"
 #include "shell/commands/webview_family.hpp"
 #include "shell/commands/window_family.hpp"
 
 namespace shell {
-
-namespace {
-
-// A family that is registered (so its page script is installed and its name is known) but
-// serves no command yet.
-class PlaceholderFamily final : public CommandFamily {
-public:
-    explicit PlaceholderFamily(std::string name) : CommandFamily(std::move(name)) {}
-
-private:
-    Result<void> register_commands(const nlohmann::json*) override { return {}; }
-};
-
-}  // namespace
 
 std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     std::vector<std::unique_ptr<CommandFamily>> families;
@@ -34,7 +21,7 @@ std::vector<std::unique_ptr<CommandFamily>> builtin_families() {
     families.push_back(std::make_unique<AppFamily>());
     families.push_back(std::make_unique<ResourcesFamily>());
     families.push_back(std::make_unique<ImageFamily>());
-    families.push_back(std::make_unique<PlaceholderFamily>("menu"));
+    families.push_back(std::make_unique<MenuFamily>());
     return families;
 }
 

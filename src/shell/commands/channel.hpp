@@ -4,24 +4,25 @@
 // time with the next message and its index, and once more at the end. Small messages go into
 // the page as a callback script; large ones are parked and fetched by the page.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "shell/base/error.hpp"
+#include "shell/commands/channel_body.hpp"
 #include "shell/commands/command_family.hpp"
 
 namespace shell {
 
-// One message: JSON text, or raw bytes.
-struct ChannelJson {
-    std::string text;  // a serialised JSON value
-};
-using ChannelBody = std::variant<ChannelJson, std::vector<std::uint8_t>>;
+// The channel reference prefix: a page passes a channel as this text and its callback id.
+inline constexpr std::string_view channel_reference_prefix = "__CHANNEL__:";
+// The largest bodies that travel inside the callback script; larger ones are parked.
+inline constexpr std::size_t channel_inline_json_limit = 8191;
+inline constexpr std::size_t channel_inline_bytes_limit = 1023;
 
 // The native side of one channel. Copies share one channel; when the last copy goes, the page
 // receives the end message. Any thread may send and copy.
@@ -32,16 +33,20 @@ public:
     explicit ChannelHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
     std::uint32_t callback_id() const;
-    // Delivers one message; fails when its script cannot reach the web view.
+    // Delivers one message; fails when its script cannot reach the web view, or when a JSON
+    // text is not one valid JSON value.
     Result<void> send(ChannelBody body) const;
-    Result<void> send_json(std::string json_text) const { return send(ChannelJson{std::move(json_text)}); }
+    Result<void> send_json(std::string json_text) const {
+        return send(ChannelJson{std::move(json_text)});
+    }
 
 private:
     std::shared_ptr<State> state_;
 };
 
 // The channel that the command argument `value` names, for the web view and document that made
-// the call. Fails with the "invalid channel value" text, or the argument type error.
+// the call. Fails with the "invalid channel value" text, or the argument type error; callers
+// put it into their argument failure (ArgumentReader::invalid).
 Result<ChannelHandle> open_channel(const nlohmann::json& value, const CommandInvocation& call,
                                    ShellServices& services);
 

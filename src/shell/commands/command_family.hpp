@@ -25,6 +25,8 @@ struct CommandInvocation {
     bridge::BridgeCall call;
     std::string webview_label;
     std::string window_label;
+    // The calling web view's document that made the call (its committed generation).
+    platform::DocumentGeneration document = 0;
     std::optional<std::vector<CommandGrant>> grants;  // absent when the check did not decide
     bridge::CallResponder responder;
 };

@@ -4,19 +4,23 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/base/error.hpp"
 #include "shell/commands/image.hpp"
 #include "shell/commands/page_events.hpp"
 #include "shell/commands/resource_registry.hpp"
-#include "shell/base/error.hpp"
 #include "shell/platform/platform.hpp"
 #include "shell/window/window_definition.hpp"
 
 namespace shell {
+
+class ChannelPort;
+struct MenuHub;
 
 struct AppIdentity {
     std::string name;        // the package name
@@ -56,6 +60,19 @@ public:
     // Runs `task` on the main thread and waits; false when it did not answer in time.
     virtual bool run_on_main(std::function<void()> task) = 0;
 
+    // Any thread: evaluates `script` on the main thread, in posting order, in the web view
+    // `webview_label` while it still shows the document `document`; once another document has
+    // committed, or the web view is gone, the script is dropped. Fails at once when no web view
+    // has that label. The default refuses, for services that host no pages.
+    virtual Result<void> post_script_to_document(std::string_view /*webview_label*/,
+                                                 platform::DocumentGeneration /*document*/,
+                                                 std::string /*script*/) {
+        return fail("webview not found");
+    }
+    // The application's channel port (data queue and script posting); any thread. None by
+    // default: channels cannot be opened then.
+    virtual std::shared_ptr<ChannelPort> channel_port() { return nullptr; }
+
     // Page listeners and emissions; any thread.
     virtual PageEvents& page_events() = 0;
     // The resource tables that a call from the web view `webview_label` reaches; any thread.
@@ -87,6 +104,8 @@ public:
     }
     // Every web view; any thread.
     virtual std::vector<WebViewRef> webview_refs() const { return {}; }
+    // The page menus' shared state; null for services that host no menus.
+    virtual MenuHub* menus() { return nullptr; }
 };
 
 }  // namespace shell

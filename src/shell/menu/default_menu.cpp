@@ -52,6 +52,8 @@ KindDefaults defaults_of(StandardKind kind) {
             return {"&Minimize", command("m")};
         case StandardKind::maximize:
             return {"Zoom", std::nullopt};
+        case StandardKind::show_all:
+            return {"Show All", std::nullopt};
         case StandardKind::separator:
             break;
     }
@@ -93,17 +95,7 @@ bool names_application(StandardKind kind) {
 }
 
 MenuEntry standard(StandardKind kind, MenuIdGenerator& ids, std::string_view application_name) {
-    KindDefaults defaults = defaults_of(kind);
-    std::string title(defaults.title);
-    if (names_application(kind)) {
-        title = trim_white_space(title + " " + std::string(application_name));
-    }
-    return StandardItem{.id = ids.next(),
-                        .kind = kind,
-                        .title = std::move(title),
-                        .enabled = true,
-                        .shortcut = std::move(defaults.shortcut),
-                        .about = std::nullopt};
+    return standard_item(kind, ids.next(), application_name);
 }
 
 Submenu submenu(std::string id, std::string title, std::vector<MenuEntry> items) {
@@ -123,6 +115,20 @@ AboutMetadata about_metadata(const DefaultMenuInputs& inputs) {
 }
 
 }  // namespace
+
+StandardItem standard_item(StandardKind kind, std::string id, std::string_view application_name) {
+    KindDefaults defaults = defaults_of(kind);
+    std::string title(defaults.title);
+    if (names_application(kind)) {
+        title = trim_white_space(title + " " + std::string(application_name));
+    }
+    return StandardItem{.id = std::move(id),
+                        .kind = kind,
+                        .title = std::move(title),
+                        .enabled = true,
+                        .shortcut = std::move(defaults.shortcut),
+                        .about = std::nullopt};
+}
 
 Result<MenuBar> default_menu(const DefaultMenuInputs& inputs, MenuIdGenerator& ids) {
     const std::string_view name = inputs.application_name;

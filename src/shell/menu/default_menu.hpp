@@ -13,9 +13,6 @@
 
 namespace shell::menu {
 
-inline constexpr std::string_view window_menu_id = "__shell_window_menu__";
-inline constexpr std::string_view help_menu_id = "__shell_help_menu__";
-
 // Hands out generated menu identifiers: decimal numbers from a counter. One generator serves
 // every menu of a run; menus are built on the main thread only, so it needs no lock.
 class MenuIdGenerator {
@@ -40,6 +37,10 @@ struct DefaultMenuInputs {
 // are drawn in building order: the Window items, then the application, File, Edit and View
 // items each followed by their submenu, and the bar last.
 Result<MenuBar> default_menu(const DefaultMenuInputs& inputs, MenuIdGenerator& ids);
+
+// A standard item of `kind` with its usual title and shortcut; about, hide and quit name the
+// application ("About NAME").
+StandardItem standard_item(StandardKind kind, std::string id, std::string_view application_name);
 
 // The position of the top-level submenu with this id, if any.
 std::optional<std::size_t> find_submenu(const MenuBar& bar, std::string_view id);

@@ -325,11 +325,16 @@ struct Header {
     friend bool operator==(const Header&, const Header&) = default;
 };
 
+using DocumentGeneration = std::uint64_t;
+
 struct SchemeRequest {
     std::string method;
     std::string uri;
     std::vector<Header> headers;
     std::vector<std::uint8_t> body;  // complete: a body that could not be read whole never arrives
+    // The generation of the web view's committed main-frame document when the request arrived:
+    // the document that sent it (see DocumentGeneration below). 0 before the first commit.
+    DocumentGeneration sender_document = 0;
 };
 
 struct SchemeResponse {
@@ -368,7 +373,6 @@ struct FileDrag {
 // One document of a web view's main frame. The generation counts documents: every committed
 // load starts a new one; a same-document navigation (fragment, history.pushState) keeps it and
 // only changes the address.
-using DocumentGeneration = std::uint64_t;
 
 struct PageDocument {
     std::string address;  // empty before the first document commits
@@ -413,6 +417,8 @@ enum class InstanceRole { primary, handed_over };
 // of page-made menus reach the shell, as their ids.
 struct MenuEvents {
     std::function<void(const std::string& item_id)> activated;
+    // A check entry that the user toggled, with its new state; comes before `activated`.
+    std::function<void(const std::string& item_id, bool checked)> check_toggled;
 };
 
 class Platform {
@@ -524,7 +530,17 @@ public:
     std::optional<std::string> standard_folder(StandardFolder folder);
 
     // Menus and dialogs.
+    // The application's menu bar; on Linux it shows in every window without a menu of its own.
     Result<void> set_application_menu(const menu::MenuBar& bar, MenuEvents events);
+    // The window's own menu bar; none: the window shows the application's again.
+    Result<void> set_window_menu(WindowId window, std::optional<menu::MenuBar> bar,
+                                 MenuEvents events);
+    // Shows the entries as a context menu in the window, at `at` (relative to the content
+    // area) or, without it, at the pointer. Returns once the menu is up.
+    Result<void> popup_menu(WindowId window, const menu::Submenu& menu,
+                            std::optional<Position> at, MenuEvents events);
+    // Fails with the toolkit's reason when it cannot bind the shortcut.
+    Result<void> check_shortcut(const menu::Shortcut& shortcut);
     void show_about(const menu::AboutMetadata& about);
 
 protected:
@@ -606,6 +622,12 @@ protected:
 
     virtual Result<void> set_application_menu_impl(const menu::MenuBar& bar,
                                                    MenuEvents events) = 0;
+    virtual Result<void> set_window_menu_impl(WindowId window, std::optional<menu::MenuBar> bar,
+                                              MenuEvents events) = 0;
+    virtual Result<void> popup_menu_impl(WindowId window, const menu::Submenu& menu,
+                                         std::optional<LogicalPosition> at,
+                                         MenuEvents events) = 0;
+    virtual Result<void> check_shortcut_impl(const menu::Shortcut& shortcut) = 0;
     virtual void show_about_impl(const menu::AboutMetadata& about) = 0;
     // A backend without a notion of instances runs every start as primary.
     virtual InstanceRole claim_single_instance_impl() { return InstanceRole::primary; }

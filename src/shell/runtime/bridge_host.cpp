@@ -94,9 +94,10 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
     if (auto early = bridge::method_response(request)) return respond(std::move(*early));
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return respond(bridge::webview_not_found_response());
+    const auto document = request.sender_document;
     auto call = bridge::decode_bridge_request(std::move(request));
     if (!call) return respond(bridge::decoding_failure_response(call.error().message));
-    admit_call(*webview, std::move(*call), bridge::scheme_responder(std::move(respond)));
+    admit_call(*webview, document, std::move(*call), bridge::scheme_responder(std::move(respond)));
 }
 
 void BridgeHost::handle_bridge_message(const std::string& webview_label, const std::string& text,
@@ -116,20 +117,16 @@ void BridgeHost::handle_bridge_message(const std::string& webview_label, const s
     // Answers are evaluated on the main thread, in posting order, in the calling document if
     // the web view still shows it.
     auto post = [&shell = shell_, label = webview->label, document](std::string script) {
-        shell.platform().post([&shell, label, document, script = std::move(script)]() mutable {
-            if (auto target = shell.find_webview(label)) {
-                shell.platform().evaluate_script_in_document(target->id, document,
-                                                             std::move(script));
-            }
-        });
+        (void)shell.post_script_to_document(label, document, std::move(script));
     };
     const auto callback = call->callback;
     const auto error = call->error;
-    admit_call(*webview, std::move(*call), bridge::message_responder(callback, error, post));
+    admit_call(*webview, document, std::move(*call),
+               bridge::message_responder(callback, error, post));
 }
 
-void BridgeHost::admit_call(const WebViewRef& webview, bridge::BridgeCall call,
-                            bridge::CallResponder responder) const {
+void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGeneration document,
+                            bridge::BridgeCall call, bridge::CallResponder responder) const {
     // A wrong key drops the call: nothing reaches the page, and the responder goes unused.
     if (!bridge::verify_invoke_key(call.invoke_key, settings_.invoke_key)) return;
 
@@ -146,14 +143,15 @@ void BridgeHost::admit_call(const WebViewRef& webview, bridge::BridgeCall call,
         return;
     }
     const auto& dispatch = std::get<bridge::Dispatch>(admission);
-    const auto family = std::ranges::find_if(families_, [&](const std::unique_ptr<CommandFamily>& f) {
-        return f->name() == dispatch.family;
-    });
+    const auto family = std::ranges::find_if(
+        families_,
+        [&](const std::unique_ptr<CommandFamily>& f) { return f->name() == dispatch.family; });
     CommandInvocation invocation{
         .command = dispatch.command,
         .call = std::move(call),
         .webview_label = webview.label,
         .window_label = webview.window_label,
+        .document = document,
         .grants = dispatch.grants,
         .responder = responder,
     };

@@ -43,8 +43,9 @@ public:
     void handle_bridge_message(const std::string& webview_label, const std::string& text,
                                const platform::PageDocument& sender) const;
     // Verifies the key, admits the call and dispatches it; every outcome goes to `responder`.
-    void admit_call(const WebViewRef& webview, bridge::BridgeCall call,
-                    bridge::CallResponder responder) const;
+    // `document` is the web view's document that made the call.
+    void admit_call(const WebViewRef& webview, platform::DocumentGeneration document,
+                    bridge::BridgeCall call, bridge::CallResponder responder) const;
 
 private:
     ShellServices& shell_;

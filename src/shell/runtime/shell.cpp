@@ -36,7 +36,7 @@ Shell::Shell(StartupSettings settings, ApplicationContext context, window::Build
       // against; from here on it is only reached under its lock.
       authority_(std::move(context_.authority)) {}
 
-Shell::~Shell() = default;
+Shell::~Shell() { channel_port_->close(); }
 
 Result<int> Shell::build_and_run(StartupSettings settings, ApplicationContext context,
                                  const PlatformFactory& make_platform, window::BuildKind build) {
@@ -88,11 +88,22 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
     if (!created) return std::unexpected(created.error());
     platform_ = std::move(*created);
 
-    // Menu events become messages on the loop's queue, handled on the main thread in order.
-    // No shell menu item produces one yet; page-made menus will.
-    platform::MenuEvents menu_events{.activated = [this](const std::string& item_id) {
-        platform_->post([item_id] { (void)item_id; });
-    }};
+    // Menu events become messages on the loop's queue, handled on the main thread in order:
+    // a page entry's id goes to the channel that its page gave, a toggled check entry's state
+    // into the page's menu. The shell's own items act by themselves and send none.
+    platform::MenuEvents menu_events{
+        .activated =
+            [this](const std::string& item_id) {
+                platform_->post([this, item_id] { menus_.channels.deliver(item_id); });
+            },
+        .check_toggled =
+            [this](const std::string& item_id, bool checked) {
+                platform_->post([this, item_id, checked] {
+                    menus_.main_thread.on_check_toggled(item_id, checked, *platform_);
+                });
+            },
+    };
+    menus_.main_thread.events = menu_events;
 
     // The menu bar, before any window exists.
     if (settings_.menu) {
@@ -101,6 +112,7 @@ Result<void> Shell::build(const PlatformFactory& make_platform) {
             return std::unexpected(installed.error());
         }
         application_menu_ = settings_.menu;
+        menus_.main_thread.startup_menu = settings_.menu;
     }
 
     tasks_ = std::make_unique<TaskPool>(kTaskPoolThreads);
@@ -316,6 +328,18 @@ std::optional<WebViewRef> Shell::find_webview(std::string_view label) const {
         if (webview.label == label) return WebViewRef{webview.label, webview.window_label, webview.id};
     }
     return std::nullopt;
+}
+
+Result<void> Shell::post_script_to_document(std::string_view webview_label,
+                                            platform::DocumentGeneration document,
+                                            std::string script) {
+    if (!find_webview(webview_label)) return fail("webview not found");
+    platform_->post([this, label = std::string(webview_label), document,
+                     script = std::move(script)]() mutable {
+        if (auto target = find_webview(label))
+            platform_->evaluate_script_in_document(target->id, document, std::move(script));
+    });
+    return {};
 }
 
 std::vector<std::string> Shell::family_names() const {

@@ -15,7 +15,9 @@
 
 #include "shell/base/error.hpp"
 #include "shell/bridge/access_authority.hpp"
+#include "shell/commands/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
+#include "shell/commands/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "shell/platform/platform.hpp"
 #include "shell/runtime/application_context.hpp"
@@ -52,6 +54,10 @@ public:
     std::vector<std::string> family_names() const override;
     void spawn(std::function<void()> task) override;
     bool run_on_main(std::function<void()> task) override;
+    Result<void> post_script_to_document(std::string_view webview_label,
+                                         platform::DocumentGeneration document,
+                                         std::string script) override;
+    std::shared_ptr<ChannelPort> channel_port() override { return channel_port_; }
     PageEvents& page_events() override { return events_; }
     ResourceScope resources_of(std::string_view webview_label) const override;
     std::optional<Image> default_window_icon() const override;
@@ -62,6 +68,7 @@ public:
     Result<void> reparent_webview(const std::string& label,
                                   const std::string& window_label) override;
     std::vector<WebViewRef> webview_refs() const override;
+    MenuHub* menus() override { return &menus_; }
 
 private:
     struct WebViewRecord {
@@ -104,6 +111,8 @@ private:
 
     std::unique_ptr<platform::Platform> platform_;
     std::optional<menu::MenuBar> application_menu_;
+    // Page menus: their channels, and what is installed (main thread).
+    MenuHub menus_;
     std::vector<std::unique_ptr<CommandFamily>> families_;
     std::unique_ptr<BridgeHost> bridge_;
 
@@ -115,6 +124,9 @@ private:
     // Page listeners and events. Never called with registry_mutex_ held: it takes that lock
     // itself, after its own.
     EventHub events_{*this};
+
+    // Closed first at the end, so that channels kept by families find no shell to call.
+    const std::shared_ptr<ChannelPort> channel_port_ = std::make_shared<ChannelPort>(*this);
 
     std::unique_ptr<TaskPool> tasks_;
 };

@@ -1,4 +1,5 @@
-// Core bundle: prototype freeze, pattern, routing, core, event delivery, in this order.
+// Core bundle: prototype freeze, pattern, routing, core, event delivery, channel delivery, in
+// this order.
 ;(function () {
   'use strict'
   __RAW_freeze_prototype__
@@ -6,4 +7,5 @@
   __RAW_routing__
   __RAW_core__
   __RAW_event_delivery__
+  __RAW_channel_delivery__
 })()

@@ -55,6 +55,10 @@ struct WindowRecord {
     // The Window submenu of this window's menu bar, and the entries listing the windows.
     GtkWidget* window_menu = nullptr;
     std::vector<GtkWidget*> window_menu_entries;
+    // A menu bar of the window's own, shown instead of the application's.
+    std::optional<menu::MenuBar> own_menu;
+    MenuEvents own_menu_events;
+    GtkWidget* popup = nullptr;  // weak: the last context menu, cleared when it is destroyed
 
     std::string title;
     bool hidden_title = false;
@@ -259,6 +263,11 @@ protected:
     std::optional<std::string> standard_folder_impl(StandardFolder folder) override;
 
     Result<void> set_application_menu_impl(const menu::MenuBar& bar, MenuEvents events) override;
+    Result<void> set_window_menu_impl(WindowId window, std::optional<menu::MenuBar> bar,
+                                      MenuEvents events) override;
+    Result<void> popup_menu_impl(WindowId window, const menu::Submenu& menu,
+                                 std::optional<LogicalPosition> at, MenuEvents events) override;
+    Result<void> check_shortcut_impl(const menu::Shortcut& shortcut) override;
     void show_about_impl(const menu::AboutMetadata& about) override;
     InstanceRole claim_single_instance_impl() override;
 
@@ -337,5 +346,7 @@ GdkMonitor* monitor_of(GtkWindow* window);
 
 // Menu texts (gtk_menu.cpp).
 std::string mnemonic_label(const std::string& stored_title);
+// Destroys the window's context menu, if it shows one.
+void drop_popup(WindowRecord& window);
 
 }  // namespace shell::platform::gtk

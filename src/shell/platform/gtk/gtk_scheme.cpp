@@ -236,6 +236,11 @@ void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request) {
         return;
     }
     SchemeRequest incoming = read_request_head(request);
+    // WebKitGTK names no frame or document with a scheme request. The web process reports a
+    // request's start and its main frame's commits in the order they happened, as it does for
+    // script messages, so the document committed now is the one that sent it; the generation
+    // is taken here, before the body is read, since a commit may come in between.
+    incoming.sender_document = webview->document.generation;
     // NULL for requests without a body (GET).
     auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
     if (!body) {

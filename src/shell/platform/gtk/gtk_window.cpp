@@ -317,6 +317,7 @@ void GtkBackend::on_window_destroyed(WindowRecord& window) {
     // The window's menu is gone with it.
     record->window_menu = nullptr;
     record->window_menu_entries.clear();
+    drop_popup(*record);
 
     std::vector<std::unique_ptr<WebViewRecord>> webviews;
     for (auto view = webviews_.begin(); view != webviews_.end();) {

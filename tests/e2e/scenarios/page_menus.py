@@ -1,0 +1,88 @@
+"""Menus made by the page: a window menu bar whose accelerators and entries report their ids
+over the page's channel, a check entry that follows the user's toggle, a new submenu text that
+the native menu shows (its mnemonic opens it), a context menu at a position whose entry is
+clicked, and set_as_app_menu answering the shell's own menu."""
+
+import json
+import re
+
+from harness import check, wait_until, window_geometry
+
+
+def run(t):
+    t.server.page("/report.js", "report.js", content_type="text/javascript")
+    t.server.page("/index.html", "page_menus.html")
+    t.server.route("/step", "{}", content_type="application/json")
+    app = t.start_app()
+    window = app.window("TALVESCO")
+    ready = t.server.report_with("ready")["ready"]
+    check("error" not in ready, f"building the menus failed: {ready.get('error')}")
+    check(ready["windowReplaced"] is None, f"set_as_window_menu replaced {ready['windowReplaced']}")
+    replaced = ready["appReplaced"]
+    check(isinstance(replaced, list) and len(replaced) == 2 and isinstance(replaced[0], int),
+          f"set_as_app_menu answered {replaced!r}, not the shell's menu")
+    check(ready["replacedKinds"] == ["Submenu"] * 6,
+          f"the shell's menu has {ready['replacedKinds']}")
+
+    # Accelerators: the plain entry reports its id; the check entry toggles and reports.
+    t.key(window, "ctrl+shift+y")
+    _heartbeat_until(t, lambda beat: beat["received"].count("say") == 1, "say over the channel")
+    t.key(window, "ctrl+alt+w")
+    _heartbeat_until(t, lambda beat: beat["wrapChecked"] and "wrap" in beat["received"],
+                     "wrap checked by its accelerator")
+    t.key(window, "ctrl+alt+w")
+    _heartbeat_until(t, lambda beat: not beat["wrapChecked"], "wrap unchecked again")
+
+    # The new text shows: its mnemonic opens the submenu.
+    _step(t, "rename")
+    t.key(window, "alt+z")
+    wait_until(lambda: _popups(t), 10, "the submenu opened by its new mnemonic")
+    t.display.run("xdotool", "key", "Escape", "Escape")
+    wait_until(lambda: not _popups(t), 10, "the submenu closed")
+
+    # Clicking an entry: open the bar's first menu and choose its first entry.
+    t.display.run("xdotool", "mousemove", "--window", str(window), "30", "10", "click", "1")
+    wait_until(lambda: _popups(t), 10, "the open menu")
+    t.display.run("xdotool", "key", "--delay", "150", "Down", "Return")
+    _heartbeat_until(t, lambda beat: beat["received"].count("say") == 2, "say chosen from the menu")
+
+    # A context menu at (100, 100) of the content area; its first entry clicked.
+    _step(t, "popup")
+    popup = wait_until(lambda: (_popups(t) or [None])[0], 10, "the context menu")
+    x, y, width, height = popup
+    wx, wy, _, _ = window_geometry(t.display, window)
+    check(wx + 100 <= x <= wx + 140 and wy + 100 <= y <= wy + 160,
+          f"the context menu is at ({x}, {y}), the window at ({wx}, {wy})")
+    t.display.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 4), "click", "1")
+    _heartbeat_until(t, lambda beat: "ctx-one" in beat["received"], "the context entry reported")
+
+    # The window's own bar has no Quit: closing the last window ends the program.
+    t.send_close(window)
+    code = app.wait_exit()
+    check(code == 0, f"the program ended with {code}")
+
+
+def _step(t, name):
+    t.server.route("/step", json.dumps({"name": name}), content_type="application/json")
+    report = t.server.report_with("step")
+    check(report["step"] == name and report["result"] is None,
+          f"step {name} answered {report.get('result')!r}")
+
+
+def _heartbeat_until(t, predicate, what):
+    def beat():
+        heartbeat = t.server.report_with("heartbeat")["heartbeat"]
+        return heartbeat if predicate(heartbeat) else None
+    return wait_until(beat, 15, what)
+
+
+def _popups(t):
+    """Geometries (x, y, width, height) of viewable override-redirect windows: open menus."""
+    found = []
+    out = t.display.run("xwininfo", "-root", "-children").stdout
+    for match in re.finditer(r"^\s+(0x[0-9a-f]+) ", out, re.M):
+        info = t.display.run("xwininfo", "-id", match.group(1)).stdout
+        if "Override Redirect State: yes" not in info or "IsViewable" not in info:
+            continue
+        found.append(window_geometry(t.display, match.group(1)))
+    return found
