@@ -41,8 +41,8 @@ TEST(AccessAudit, MainWindowGetsTheDefaultSetFromLocalPagesOnly) {
         rows, [](const auto& r) { return r.local.reason == AccessReason::not_served; });
     // The 88 granted identifiers less the 11 of the tray family, which no family serves, are
     // either served or refused at dispatch; the channel fetch is never checked.
-    EXPECT_EQ(granted + not_served, 77);
-    EXPECT_GE(not_served, 3);
+    EXPECT_EQ(granted, 74);
+    EXPECT_EQ(not_served, 3);
     EXPECT_EQ(local, granted + 1);
     EXPECT_EQ(remote, 1);
     for (const auto& r : rows) {
@@ -62,6 +62,7 @@ TEST(AccessAudit, ReasonsOfKnownCases) {
     const std::vector<Case> cases = {
         {"plugin:window|title", true, AccessReason::granted},
         {"plugin:image|new", true, AccessReason::granted},
+        {"plugin:menu|popup", true, AccessReason::granted},
         {"plugin:path|resolve_directory", true, AccessReason::granted},
         {"plugin:window|set_title", false, AccessReason::not_granted},
         {"plugin:window|close", false, AccessReason::not_granted},
