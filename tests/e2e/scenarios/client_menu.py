@@ -2,19 +2,13 @@
 whose entry has a handler channel; pressing the entry's accelerator sends the entry's id over
 the channel, message after message; wrong kinds and closed resources are refused."""
 
-import os
+from harness import check, serve_client_page
 
-from harness import check, wait_until
-
-CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "client")
 WINDOW_MANAGER = True
 
 
 def run(t):
-    with open(os.path.join(CLIENT, "talvesco.js"), "rb") as f:
-        t.server.route("/talvesco.js", f.read(), "text/javascript; charset=utf-8")
-    t.server.page("/probe.js", "probe.js", content_type="text/javascript")
-    t.server.page("/index.html", "client_menu.html")
+    serve_client_page(t.server, "client_menu.html")
     app = t.start_app()
     window = app.window("TALVESCO")
     ready = t.server.report_with("menuReady", timeout=30)["menuReady"]

@@ -2,18 +2,11 @@
 module, calls commands through its invoke, listens to an event it emits itself and stops
 listening, feeds a channel out of order, and reports what it saw."""
 
-import os
-
-from harness import check
-
-CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "client")
+from harness import check, serve_client_page
 
 
 def run(t):
-    with open(os.path.join(CLIENT, "talvesco.js"), "rb") as f:
-        t.server.route("/talvesco.js", f.read(), "text/javascript; charset=utf-8")
-    t.server.page("/probe.js", "probe.js", content_type="text/javascript")
-    t.server.page("/index.html", "client_module.html")
+    serve_client_page(t.server, "client_module.html")
     app = t.start_app()
     app.window("TALVESCO")
     report = t.server.report_with("calls", timeout=30)
