@@ -12,7 +12,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-dev run test test-asan test-tsan install package fuzz fuzz-smoke bench clean
+.PHONY: deps build build-dev run dev test test-asan test-tsan install package fuzz fuzz-smoke bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
@@ -43,6 +43,14 @@ package: build
 
 run: build
 	tools/run-app.sh $(BUILD_DIR)/talvesco
+
+# The development build against the playground on http://localhost:3000/ (playground/): every
+# command the page may call, events, a channel and a menu, through client/talvesco.js.
+dev: deps
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target talvesco talvesco-access
+	python3 playground/serve.py --access $(TEST_BUILD_DIR)/talvesco-access -- \
+	    tools/run-app.sh $(TEST_BUILD_DIR)/talvesco
 
 # Every test: a development build (it loads http://localhost:3000/, where the end-to-end
 # tests serve their pages), warnings as errors.

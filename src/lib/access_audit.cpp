@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "shell/commands/builtin_families.hpp"
+
 namespace app_lib {
 
 namespace {
@@ -16,15 +20,20 @@ std::string family_of(std::string_view catalogue_key) {
     return std::string(catalogue_key);
 }
 
-AccessDecision decide(const shell::AccessAuthority& authority, bool family_served,
-                      const std::string& command, std::string_view window_label,
-                      const shell::CallOrigin& origin) {
-    // The check runs before dispatch: a granted command of an unserved family would still
-    // fail there ("plugin {} not found"), so it counts as refused.
+// `family` is null when the program serves no family of that name.
+AccessDecision decide(const shell::AccessAuthority& authority,
+                      const shell::CommandFamily* family, const std::string& command,
+                      std::string_view window_label, const shell::CallOrigin& origin) {
+    // The check runs before dispatch: a granted command of an unserved family, or one its
+    // family does not have, still fails there ("plugin {} not found", "Command {} not
+    // found"), so it counts as refused.
     const bool granted =
         authority.check_call(command, window_label, window_label, origin).has_value();
-    if (!family_served) return {false, AccessReason::unknown_family};
-    return {granted, granted ? AccessReason::granted : AccessReason::not_granted};
+    if (!family) return {false, AccessReason::unknown_family};
+    if (!granted) return {false, AccessReason::not_granted};
+    if (!family->serves(std::string_view(command).substr(command.find('|') + 1)))
+        return {false, AccessReason::not_served};
+    return {true, AccessReason::granted};
 }
 
 std::string decision_text(const AccessDecision& decision) {
@@ -39,21 +48,34 @@ std::string_view reason_text(AccessReason reason) {
         case AccessReason::granted: return "granted";
         case AccessReason::not_granted: return "not granted";
         case AccessReason::unknown_family: return "unknown family";
+        case AccessReason::not_served: return "not served";
         case AccessReason::never_checked: return "never checked";
     }
     return "not granted";
 }
 
-std::vector<AccessAuditRow> audit_access(const shell::AccessAuthority& authority,
-                                         const std::vector<std::string>& served_families,
-                                         std::string_view window_label,
-                                         std::string_view remote_address) {
+shell::Result<std::vector<std::unique_ptr<shell::CommandFamily>>> served_families() {
+    auto families = shell::builtin_families();
+    families.push_back(shell::channel_family());
+    // The built-in families read no settings.
+    for (auto& family : families)
+        if (auto initialised = family->initialise(nullptr); !initialised)
+            return std::unexpected(initialised.error());
+    return families;
+}
+
+std::vector<AccessAuditRow> audit_access(
+    const shell::AccessAuthority& authority,
+    const std::vector<std::unique_ptr<shell::CommandFamily>>& families,
+    std::string_view window_label, std::string_view remote_address) {
+    auto family_named = [&](std::string_view name) -> const shell::CommandFamily* {
+        for (const auto& family : families)
+            if (family->name() == name) return family.get();
+        return nullptr;
+    };
     std::set<std::string> commands;
-    std::set<std::string> unserved;
     for (const auto& [key, manifest] : authority.catalogue()) {
         const std::string family = family_of(key);
-        if (std::ranges::find(served_families, family) == served_families.end())
-            unserved.insert(family);
         for (const auto& [name, permission] : manifest.permissions) {
             for (const auto* list : {&permission.allowed_commands, &permission.denied_commands})
                 for (const auto& command : *list)
@@ -65,10 +87,9 @@ std::vector<AccessAuditRow> audit_access(const shell::AccessAuthority& authority
     std::vector<AccessAuditRow> rows;
     rows.reserve(commands.size() + 1);
     for (const auto& command : commands) {
-        const auto family = command.substr(7, command.find('|') - 7);
-        const bool served = !unserved.contains(family);
-        rows.push_back({command, decide(authority, served, command, window_label, local),
-                        decide(authority, served, command, window_label, remote)});
+        const auto* family = family_named(command.substr(7, command.find('|') - 7));
+        rows.push_back({command, decide(authority, family, command, window_label, local),
+                        decide(authority, family, command, window_label, remote)});
     }
     const AccessDecision fetch{true, AccessReason::never_checked};
     rows.push_back({std::string(kChannelFetch), fetch, fetch});
@@ -99,6 +120,14 @@ std::string format_access_audit(const std::vector<AccessAuditRow>& rows,
            std::to_string(local_allowed) + ", from a remote page: " +
            std::to_string(remote_allowed) + "\n";
     return out;
+}
+
+std::string format_served_json(const std::vector<AccessAuditRow>& rows) {
+    auto served = nlohmann::json::array();
+    for (const auto& row : rows)
+        if (row.local.allowed && row.local.reason == AccessReason::granted)
+            served.push_back(row.command);
+    return served.dump(1) + "\n";
 }
 
 }  // namespace app_lib

@@ -476,3 +476,13 @@ def click_until_confirmed(display, server, window, layout, target, timeout=10):
         beat = heartbeat(server)
     check(target in beat["clicked"], f"the click on '{target}' did not reach the page")
     return beat
+
+
+def serve_client_page(server, file_name):
+    """Serves pages/`file_name` as the start page, with the page client library
+    (client/talvesco.js, from the source tree) at /talvesco.js and probe.js."""
+    client = os.path.join(HERE, "..", "..", "client", "talvesco.js")
+    with open(client, "rb") as f:
+        server.route("/talvesco.js", f.read(), "text/javascript; charset=utf-8")
+    server.page("/probe.js", "probe.js", content_type="text/javascript")
+    server.page("/index.html", file_name)

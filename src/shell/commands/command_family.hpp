@@ -48,6 +48,10 @@ public:
     // Runs the command; false when the family has no command of that name.
     bool dispatch(CommandInvocation&& invocation, ShellServices& services) const;
 
+    // Whether a command of that name is registered (after `initialise`); for tools that list
+    // what the program serves.
+    bool serves(std::string_view command) const { return commands_.contains(command); }
+
     // The navigation hook: true allows. Built-in families allow everything.
     virtual bool allows_navigation(std::string_view /*address*/) const { return true; }
 

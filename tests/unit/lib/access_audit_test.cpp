@@ -8,19 +8,20 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "context/access_tables.hpp"
 
 namespace {
 
 using app_lib::AccessReason;
 
-const std::vector<std::string> kServed = {"path",      "event", "window", "webview", "app",
-                                          "resources", "image", "menu",   "__SHELL_CHANNEL__"};
-
 std::vector<app_lib::AccessAuditRow> audit(std::string_view window = "main") {
     auto authority = talvesco::context::access_authority();
     EXPECT_TRUE(authority.has_value());
-    return app_lib::audit_access(*authority, kServed, window, "https://example.com/");
+    auto families = app_lib::served_families();
+    EXPECT_TRUE(families.has_value());
+    return app_lib::audit_access(*authority, *families, window, "https://example.com/");
 }
 
 const app_lib::AccessAuditRow& row(const std::vector<app_lib::AccessAuditRow>& rows,
@@ -34,9 +35,15 @@ TEST(AccessAudit, MainWindowGetsTheDefaultSetFromLocalPagesOnly) {
     const auto rows = audit();
     const auto local = std::ranges::count_if(rows, [](const auto& r) { return r.local.allowed; });
     const auto remote = std::ranges::count_if(rows, [](const auto& r) { return r.remote.allowed; });
-    // The 88 granted identifiers less the 11 of the tray family, which no family serves, plus
-    // the channel fetch that is never checked.
-    EXPECT_EQ(local, 78);
+    const auto granted = std::ranges::count_if(
+        rows, [](const auto& r) { return r.local.reason == AccessReason::granted; });
+    const auto not_served = std::ranges::count_if(
+        rows, [](const auto& r) { return r.local.reason == AccessReason::not_served; });
+    // The 88 granted identifiers less the 11 of the tray family, which no family serves, are
+    // either served or refused at dispatch; the channel fetch is never checked.
+    EXPECT_EQ(granted, 74);
+    EXPECT_EQ(not_served, 3);
+    EXPECT_EQ(local, granted + 1);
     EXPECT_EQ(remote, 1);
     for (const auto& r : rows) {
         if (r.command == "plugin:__SHELL_CHANNEL__|fetch") continue;
@@ -54,6 +61,7 @@ TEST(AccessAudit, ReasonsOfKnownCases) {
     };
     const std::vector<Case> cases = {
         {"plugin:window|title", true, AccessReason::granted},
+        {"plugin:image|new", true, AccessReason::granted},
         {"plugin:menu|popup", true, AccessReason::granted},
         {"plugin:path|resolve_directory", true, AccessReason::granted},
         {"plugin:window|set_title", false, AccessReason::not_granted},
@@ -63,6 +71,10 @@ TEST(AccessAudit, ReasonsOfKnownCases) {
         {"plugin:app|set_app_theme", false, AccessReason::not_granted},
         {"plugin:log|log", false, AccessReason::unknown_family},
         {"plugin:tray|new", false, AccessReason::unknown_family},
+        {"plugin:app|register_listener", false, AccessReason::not_served},
+        {"plugin:app|remove_listener", false, AccessReason::not_served},
+        {"plugin:webview|internal_toggle_devtools", false, AccessReason::not_served},
+        {"plugin:window|set_overlay_icon", false, AccessReason::not_granted},
         {"plugin:__SHELL_CHANNEL__|fetch", true, AccessReason::never_checked},
     };
     for (const auto& c : cases) {
@@ -88,8 +100,24 @@ TEST(AccessAudit, PrintsOneLinePerCommandAndTheCounts) {
     EXPECT_NE(text.find("plugin:window|title"), std::string::npos);
     EXPECT_NE(text.find("allowed (granted)"), std::string::npos);
     EXPECT_NE(text.find("refused (unknown family)"), std::string::npos);
-    EXPECT_NE(text.find("allowed from a local page: 78, from a remote page: 1"), std::string::npos);
+    EXPECT_NE(text.find("refused (not served)"), std::string::npos);
+    const auto local = std::ranges::count_if(rows, [](const auto& r) { return r.local.allowed; });
+    EXPECT_NE(text.find("allowed from a local page: " + std::to_string(local) +
+                        ", from a remote page: 1"),
+              std::string::npos);
     EXPECT_EQ(std::ranges::count(text, '\n'), static_cast<long>(rows.size()) + 5);
+}
+
+TEST(AccessAudit, ServedListHoldsWhatALocalPageGetsAnswered) {
+    const auto served = nlohmann::json::parse(app_lib::format_served_json(audit()))
+                            .get<std::vector<std::string>>();
+    EXPECT_TRUE(std::ranges::is_sorted(served));
+    for (const auto* present : {"plugin:window|title", "plugin:path|join", "plugin:event|listen"})
+        EXPECT_EQ(std::ranges::count(served, std::string(present)), 1) << present;
+    for (const auto* absent : {"plugin:__SHELL_CHANNEL__|fetch", "plugin:tray|new",
+                               "plugin:app|register_listener", "plugin:window|set_title",
+                               "plugin:log|log"})
+        EXPECT_EQ(std::ranges::count(served, std::string(absent)), 0) << absent;
 }
 
 }  // namespace
