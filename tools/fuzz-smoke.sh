@@ -22,6 +22,6 @@ for target in "${targets[@]}"; do
         echo "FAILED: $name (log: $log, input in $build/findings/)" >&2
         exit 1
     fi
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
     printf '%-34s %12s runs in %ss, no finding\n' "$name" "$runs" "$seconds"
 done
