@@ -46,7 +46,7 @@ std::string delivery_script(const char* payload);
 void evaluate(WebKitWebView* view, const std::string& script);
 bool all_digits(const char* text);
 
-void push_messages(WebKitWebView* view, const char* spec);
+void push_messages(WebKitWebView* view, const char* count_and_size);
 
 // A JSON string of `size` bytes (at least 2).
 std::string json_string_of(unsigned long size) {
@@ -84,10 +84,10 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     if (push) push_messages(webkit_uri_scheme_request_get_web_view(request), path + 6);
 }
 
-void push_messages(WebKitWebView* view, const char* spec) {
+void push_messages(WebKitWebView* view, const char* count_and_size) {
     unsigned count = 0;
     unsigned long size = 0;
-    if (std::sscanf(spec, "%u/%lu", &count, &size) != 2) return;
+    if (std::sscanf(count_and_size, "%u/%lu", &count, &size) != 2) return;
     const std::string message = json_string_of(size);
     for (unsigned i = 0; i < count; ++i) {
         if (size <= 8191) {

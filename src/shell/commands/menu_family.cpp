@@ -14,7 +14,7 @@
 #include "shell/commands/arguments.hpp"
 #include "shell/commands/channel.hpp"
 #include "shell/commands/main_thread_step.hpp"
-#include "shell/commands/menu_item_spec.hpp"
+#include "shell/commands/menu_item_reading.hpp"
 
 namespace shell {
 

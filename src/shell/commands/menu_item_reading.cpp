@@ -1,4 +1,4 @@
-#include "shell/commands/menu_item_spec.hpp"
+#include "shell/commands/menu_item_reading.hpp"
 
 #include <array>
 #include <optional>
@@ -76,8 +76,8 @@ public:
         if (items.size() > kMaxMenuChildren)
             return std::unexpected(invalid("a menu holds at most " +
                                            std::to_string(kMaxMenuChildren) + " entries"));
-        for (const json& spec : items) {
-            auto node = one_spec(spec, depth);
+        for (const json& description : items) {
+            auto node = one_item(description, depth);
             if (!node) return std::unexpected(node.error());
             into.push_back(std::move(*node));
         }
@@ -281,20 +281,20 @@ private:
         return about;
     }
 
-    Result<std::shared_ptr<MenuNode>> one_spec(const json& spec, std::size_t depth) {
-        if (spec.is_array()) return reference(spec);
-        if (!spec.is_object())
+    Result<std::shared_ptr<MenuNode>> one_item(const json& description, std::size_t depth) {
+        if (description.is_array()) return reference(description);
+        if (!description.is_object())
             return std::unexpected(
                 invalid("a menu item is a [resource id, kind] reference or a description object"));
         if (depth > kMaxMenuNesting)
             return std::unexpected(invalid("menu items may be nested at most " +
                                            std::to_string(kMaxMenuNesting) + " levels deep"));
-        if (has_member(spec, "item")) return predefined(spec);
-        if (has_member(spec, "checked")) return entry(spec, MenuEntryKind::check, true);
-        if (has_member(spec, "icon") && !has_member(spec, "items"))
-            return entry(spec, MenuEntryKind::icon, true);
-        if (has_member(spec, "items")) return container(spec, MenuEntryKind::submenu, depth);
-        if (has_member(spec, "text")) return entry(spec, MenuEntryKind::menu_item, true);
+        if (has_member(description, "item")) return predefined(description);
+        if (has_member(description, "checked")) return entry(description, MenuEntryKind::check, true);
+        if (has_member(description, "icon") && !has_member(description, "items"))
+            return entry(description, MenuEntryKind::icon, true);
+        if (has_member(description, "items")) return container(description, MenuEntryKind::submenu, depth);
+        if (has_member(description, "text")) return entry(description, MenuEntryKind::menu_item, true);
         return std::unexpected(invalid("a menu item description needs \"item\" or \"text\""));
     }
 
