@@ -40,21 +40,21 @@ bool parks(const ChannelBody& body) {
 
 // {"jsonSize": n}: a JSON string of n bytes; {"bytes": n}: n bytes counting up from 0;
 // {"json": value}: that value.
-std::optional<ChannelBody> message_of(const nlohmann::json& spec) {
-    if (!spec.is_object()) return std::nullopt;
-    if (auto size = spec.find("jsonSize"); size != spec.end() && size->is_number_unsigned()) {
+std::optional<ChannelBody> message_of(const nlohmann::json& wanted) {
+    if (!wanted.is_object()) return std::nullopt;
+    if (auto size = wanted.find("jsonSize"); size != wanted.end() && size->is_number_unsigned()) {
         const auto n = size->get<std::size_t>();
         if (n < 2 || n > (1u << 24)) return std::nullopt;
         return shell::ChannelJson{'"' + std::string(n - 2, 'j') + '"'};
     }
-    if (auto size = spec.find("bytes"); size != spec.end() && size->is_number_unsigned()) {
+    if (auto size = wanted.find("bytes"); size != wanted.end() && size->is_number_unsigned()) {
         const auto n = size->get<std::size_t>();
         if (n > (1u << 24)) return std::nullopt;
         std::vector<std::uint8_t> bytes(n);
         for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i % 256);
         return bytes;
     }
-    if (auto value = spec.find("json"); value != spec.end()) return shell::ChannelJson{value->dump()};
+    if (auto value = wanted.find("json"); value != wanted.end()) return shell::ChannelJson{value->dump()};
     return std::nullopt;
 }
 
@@ -80,9 +80,9 @@ private:
                 if (!channel || !messages || !messages->is_array())
                     return shell::answer_failure(call, "bad probe arguments");
                 nlohmann::json ids = nlohmann::json::array();
-                for (const auto& spec : *messages) {
-                    auto body = message_of(spec);
-                    if (!body) return shell::answer_failure(call, "bad message " + spec.dump());
+                for (const auto& wanted : *messages) {
+                    auto body = message_of(wanted);
+                    if (!body) return shell::answer_failure(call, "bad message " + wanted.dump());
                     ids.push_back(send_one(*channel, std::move(*body)));
                 }
                 shell::answer(call, ids);
