@@ -81,8 +81,9 @@ def main():
           f"program {'still running' if alive else 'ENDED'}")
     print(benchlib.table(
         ["phase", "window queries", "median ms", "p99 ms", "max ms", "over 100 ms"],
-        [[phase, str(w["count"]), f"{w['medianMs']:.1f}", f"{w['p99Ms']:.1f}",
-          f"{w['maxMs']:.1f}", str(w["over100Ms"])]
+        [[phase, str(w["count"])] +
+         [f"{w.get(key) if w.get(key) is not None else float('nan'):.1f}"
+          for key in ("medianMs", "p99Ms", "maxMs")] + [str(w["over100Ms"])]
          for phase, w in ((p, results[p]["window"]) for p in PHASES)]))
     print(benchlib.table(["process"] + list(memory),
                          [[role] + [f"{memory[when][role]:.1f}" for when in memory]
