@@ -56,6 +56,11 @@ def proc_status(pid, key):
     return None
 
 
+def rss_mib(pids):
+    """Resident memory in MiB of each process of {role: pid} (0 for one that has gone)."""
+    return {role: (proc_status(pid, "VmRSS") or 0) / 2**20 for role, pid in pids.items()}
+
+
 def _stat_fields(pid):
     with open(f"/proc/{pid}/stat") as f:
         text = f.read()

@@ -19,10 +19,6 @@ from benchlib import harness
 PHASES = ("sequential", "concurrent", "malformed")
 
 
-def rss(pids):
-    return {role: (benchlib.proc_status(pid, "VmRSS") or 0) / 2**20 for role, pid in pids.items()}
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -49,15 +45,15 @@ def main():
         server.report_with("ready", 60)
         pids = {role: pid for role, pid in benchlib._roles(app.process.pid).items()
                 if role in ("ui", "web")}
-        memory["before"] = rss(pids)
+        memory["before"] = benchlib.rss_mib(pids)
         for phase in PHASES:
             report = server.next_report(3600)
             if "failed" in report:
                 raise harness.Failure(f"page error: {report['failed']}")
             results[phase] = report[phase]
-            memory[f"after {phase}"] = rss(pids)
+            memory[f"after {phase}"] = benchlib.rss_mib(pids)
         time.sleep(args.settle)
-        memory[f"{args.settle:.0f} s later"] = rss(pids)
+        memory[f"{args.settle:.0f} s later"] = benchlib.rss_mib(pids)
         alive = app.process.poll() is None
     except harness.Failure as failure:
         print(f"FAILED: {failure}\n{app.stderr()}", file=sys.stderr)

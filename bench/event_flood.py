@@ -16,10 +16,6 @@ import benchlib
 from benchlib import harness
 
 
-def rss(pids):
-    return {role: (benchlib.proc_status(pid, "VmRSS") or 0) / 2**20 for role, pid in pids.items()}
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -42,11 +38,11 @@ def main():
         server.report_with("ready", 60)
         pids = {role: pid for role, pid in benchlib._roles(app.process.pid).items()
                 if role in ("ui", "web")}
-        before = rss(pids)
+        before = benchlib.rss_mib(pids)
         result = server.report_with("flood", 900)["flood"]
-        after = rss(pids)
+        after = benchlib.rss_mib(pids)
         time.sleep(args.settle)
-        settled = rss(pids)
+        settled = benchlib.rss_mib(pids)
     except harness.Failure as failure:
         print(f"FAILED: {failure}\n{app.stderr()}", file=sys.stderr)
         return 1
