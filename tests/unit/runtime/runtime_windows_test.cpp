@@ -107,6 +107,10 @@ TEST(RuntimeWindows, AreMadeLikeTheMainWindowAndAnswerThroughTheirOwnBridge) {
                    R"({"options":{"label":"second","title":"Second","url":"second.html"}})");
             r.call("duplicate", main, "plugin%3Awindow%7Ccreate",
                    R"({"options":{"title":"Another main"}})");
+        },
+        // A stage of its own: calls of one stage run side by side, and the listing below
+        // shows the web views in the order they were made.
+        [&](CreationRun& r) {
             r.call("side", main, "plugin%3Awebview%7Ccreate_webview",
                    R"({"options":{"label":"side","url":"side.html","x":5,"y":6,"width":100,"height":50}})");
         },
