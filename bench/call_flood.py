@@ -48,6 +48,12 @@ def main():
         memory["before"] = benchlib.rss_mib(pids)
         for phase in PHASES:
             report = server.next_report(3600)
+            while "progress" in report:
+                progress = report["progress"]
+                done = (f"{progress['calls']} sequential calls" if "calls" in progress
+                        else f"{progress['round']} concurrent rounds")
+                print(f"  {done} in {progress['ms'] / 1000:.1f} s", file=sys.stderr, flush=True)
+                report = server.next_report(3600)
             if "failed" in report:
                 raise harness.Failure(f"page error: {report['failed']}")
             results[phase] = report[phase]

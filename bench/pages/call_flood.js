@@ -13,10 +13,28 @@ function report(value) {
 const internals = window.__SHELL_INTERNALS__;
 const invoke = internals.invoke;
 
+// Calls not answered yet, by number, with when they started: a call that is never answered
+// is reported instead of leaving the bench waiting.
+const pending = new Map();
+
 function join(n) {
-    return invoke("plugin:path|join", { paths: ["calls", String(n)] }).then((answer) =>
-        answer === "calls/" + n ? 0 : 1);
+    pending.set(n, performance.now());
+    return invoke("plugin:path|join", { paths: ["calls", String(n)] }).then((answer) => {
+        pending.delete(n);
+        return answer === "calls/" + n ? 0 : 1;
+    });
 }
+
+const stuckAfterMs = 20000;
+const watchdog = setInterval(() => {
+    const now = performance.now();
+    const stuck = [...pending].filter(([, started]) => now - started > stuckAfterMs);
+    if (stuck.length === 0) return;
+    clearInterval(watchdog);
+    report({ failed: `${stuck.length} calls unanswered after ${stuckAfterMs / 1000} s ` +
+                     `(numbers ${stuck.slice(0, 10).map(([n]) => n).join(", ")}); ` +
+                     `${pending.size} pending, ${internals.callbacks.size} callbacks registered` });
+}, 5000);
 
 function sorted(values) {
     return values.slice().sort((a, b) => a - b);
@@ -60,7 +78,12 @@ const malformed = [
 
     let start = performance.now();
     let wrong = 0;
-    for (let n = 0; n < config.sequential; n++) wrong += await join(n);
+    for (let n = 0; n < config.sequential; n++) {
+        wrong += await join(n);
+        // Progress, so that a rate that falls as the run grows shows while it runs.
+        if ((n + 1) % 10000 === 0)
+            await report({ progress: { calls: n + 1, ms: performance.now() - start } });
+    }
     let ms = performance.now() - start;
     await report({ sequential: { calls: config.sequential, ms: ms, wrong: wrong,
                                  window: latencySummary(latencies) } });
@@ -74,6 +97,7 @@ const malformed = [
         for (let i = 0; i < config.concurrent; i++)
             calls.push(join(round * config.concurrent + i).then((w) => { settled++; return w; }));
         wrong += (await Promise.all(calls)).reduce((a, b) => a + b, 0);
+        await report({ progress: { round: round + 1, ms: performance.now() - start } });
     }
     ms = performance.now() - start;
     await report({ concurrent: { calls: config.rounds * config.concurrent, settled: settled,
@@ -94,5 +118,6 @@ const malformed = [
     }
     running = false;
     await probe;
+    clearInterval(watchdog);
     await report({ malformed: { counts: counts, window: latencySummary(latencies) } });
 })().catch((error) => report({ failed: String(error && error.stack || error) }));

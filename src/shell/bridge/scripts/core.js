@@ -22,8 +22,14 @@
 
   const callbacks = new Map()
 
+  // Drawn again while taken: a second callback under a live id would replace the first, and
+  // the call waiting on it would never settle (likely enough with a thousand calls in flight).
   function newId() {
-    return randomValues(new Uint32ArrayType(1))[0]
+    let id
+    do {
+      id = randomValues(new Uint32ArrayType(1))[0]
+    } while (callbacks.has(id))
+    return id
   }
 
   function unregisterCallback(id) {
