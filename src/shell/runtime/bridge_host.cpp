@@ -111,8 +111,10 @@ void BridgeHost::handle_bridge_message(const std::string& webview_label, const s
     const auto document = sender.generation;
     auto call = bridge::decode_bridge_message(text, *address);
     if (!call) {
-        return platform.evaluate_script_in_document(
-            webview->id, document, bridge::console_error_script(call.error().message));
+        auto report = main_thread_refusal_reports_.report(webview->label, call.error().message,
+                                                          bridge::RefusalReports::Clock::now());
+        if (report) platform.evaluate_script_in_document(webview->id, document, std::move(*report));
+        return;
     }
     // Answers are evaluated on the main thread, in posting order, in the calling document if
     // the web view still shows it.

@@ -10,6 +10,7 @@
 
 #include "shell/bridge/access_authority.hpp"
 #include "shell/bridge/bridge_call.hpp"
+#include "shell/bridge/refusal_reports.hpp"
 #include "shell/commands/command_family.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "shell/platform/platform.hpp"
@@ -56,6 +57,8 @@ private:
     const window::CustomSchemeTable& custom_schemes_;
     const bridge::LockedAuthority& authority_;
     const std::vector<std::unique_ptr<CommandFamily>>& families_;
+    // Touched by the message handler only, which runs on the main thread.
+    mutable bridge::RefusalReports main_thread_refusal_reports_;
 };
 
 }  // namespace shell
