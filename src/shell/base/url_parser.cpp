@@ -231,14 +231,11 @@ private:
         while (i < size() && (kDelimiters[static_cast<unsigned char>(in_[i])] & mask) == 0) ++i;
         return i;
     }
-    // Index of the first "?" or "#" at or after `i`, or the input's size.
-    std::ptrdiff_t find_query_or_fragment(std::ptrdiff_t i) const {
-        while (i < size() && in_[i] != '?' && in_[i] != '#') ++i;
-        return i;
-    }
-    std::ptrdiff_t find_fragment(std::ptrdiff_t i) const {
-        const void* hash = std::memchr(in_.data() + i, '#', static_cast<std::size_t>(size() - i));
-        return hash == nullptr ? size() : static_cast<const char*>(hash) - in_.data();
+    // Appends the input from p_ on up to a byte of `stop`, encoded; returns the index of its
+    // last byte taken, relative to p_ (p_ itself is always taken).
+    std::ptrdiff_t encode_until(PercentEncodeSet set, EncodeStop stop) {
+        const std::size_t taken = percent_encode_until(out_, remaining_from(p_), set, stop);
+        return static_cast<std::ptrdiff_t>(taken) - 1;
     }
     bool is_path_end(int c) const {
         return c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\');
@@ -253,8 +250,8 @@ private:
         scheme_written();
     }
     void set_scheme_lowering(std::string_view name) {
-        out_.clear();
-        for (char c : name) out_.push_back(to_lower(c));
+        out_.assign(name);
+        for (char& c : out_) c = to_lower(c);
         scheme_written();
     }
     void scheme_written() {
@@ -717,9 +714,9 @@ const char* Machine::run() {
                     if (c == '#') start_fragment();
                 } else {
                     // Take the whole run up to the next delimiter at once.
-                    const std::ptrdiff_t end = find_path_end(p_ + 1);
-                    percent_encode_append(out_, slice(p_, end), PercentEncodeSet::path);
-                    p_ = end - 1;
+                    p_ += encode_until(PercentEncodeSet::path, special()
+                                                                   ? EncodeStop::special_path_segment
+                                                                   : EncodeStop::path_segment);
                 }
                 break;
 
@@ -729,15 +726,13 @@ const char* Machine::run() {
                 } else if (c == '#') {
                     start_fragment();
                 } else if (c != kEof) {
+                    p_ += encode_until(PercentEncodeSet::c0_control, EncodeStop::query_or_fragment);
                     // A space right before the query or fragment is written "%20", so that
                     // the path keeps its trailing spaces when it is parsed again.
-                    const std::ptrdiff_t end = find_query_or_fragment(p_ + 1);
-                    std::string_view run = slice(p_, end);
-                    const bool space_before_delimiter = end < size() && run.back() == ' ';
-                    if (space_before_delimiter) run.remove_suffix(1);
-                    percent_encode_append(out_, run, PercentEncodeSet::c0_control);
-                    if (space_before_delimiter) out_.append("%20");
-                    p_ = end - 1;
+                    if (p_ + 1 < size() && out_.back() == ' ') {
+                        out_.back() = '%';
+                        out_.append("20");
+                    }
                 }
                 break;
 
@@ -745,11 +740,9 @@ const char* Machine::run() {
                 if (c == '#') {
                     start_fragment();
                 } else if (c != kEof) {
-                    const std::ptrdiff_t end = find_fragment(p_ + 1);
-                    percent_encode_append(
-                        out_, slice(p_, end),
-                        special() ? PercentEncodeSet::special_query : PercentEncodeSet::query);
-                    p_ = end - 1;
+                    p_ += encode_until(
+                        special() ? PercentEncodeSet::special_query : PercentEncodeSet::query,
+                        EncodeStop::fragment);
                 }
                 break;
 
