@@ -70,12 +70,15 @@ bool is_double_dot_segment(std::string_view s) {
            equals_ignoring_case(s, "%2e%2e");
 }
 
-constexpr std::uint8_t kPathEnd = 1, kSpecialPathEnd = 2;
+// Bytes that end an authority (kPathEnd, kSpecialPathEnd for special URLs) or that its
+// parts are split at (kAuthorityMark).
+constexpr std::uint8_t kPathEnd = 1, kSpecialPathEnd = 2, kAuthorityMark = 4;
 
 constexpr std::array<std::uint8_t, 256> build_delimiters() {
     std::array<std::uint8_t, 256> table{};
     for (unsigned char c : {'/', '?', '#'}) table[c] = kPathEnd | kSpecialPathEnd;
     table['\\'] = kSpecialPathEnd;
+    for (unsigned char c : {'@', ':', '[', ']'}) table[c] = kAuthorityMark;
     return table;
 }
 
@@ -224,13 +227,6 @@ private:
     bool special() const { return l_.scheme_info.special; }
     std::string_view scheme() const { return std::string_view(out_).substr(0, l_.scheme_end); }
 
-    // Index of the first path delimiter ("/", "?", "#", and "\\" for special URLs) at or
-    // after `i`, or the input's size.
-    std::ptrdiff_t find_path_end(std::ptrdiff_t i) const {
-        const std::uint8_t mask = special() ? kSpecialPathEnd : kPathEnd;
-        while (i < size() && (kDelimiters[static_cast<unsigned char>(in_[i])] & mask) == 0) ++i;
-        return i;
-    }
     // Appends the input from p_ on up to a byte of `stop`, encoded; returns the index of its
     // last byte taken, relative to p_ (p_ itself is always taken).
     std::ptrdiff_t encode_until(PercentEncodeSet set, EncodeStop stop) {
@@ -258,7 +254,7 @@ private:
         l_ = Layout{};
         l_.scheme_end = out_.size();
         l_.scheme_info = classify_scheme(out_);
-        l_.file = out_ == "file";
+        l_.file = l_.scheme_info.special && l_.scheme_info.default_port < 0;
         out_.push_back(':');
         set_null_host();
     }
@@ -578,32 +574,40 @@ const char* Machine::run() {
                 break;
 
             case State::authority: {
-                // The whole authority at once: credentials up to the last "@", then the host
-                // up to a ":" outside brackets, then the port.
+                // The whole authority in one pass: credentials up to the last "@", then the
+                // host up to the first ":" after it outside brackets, then the port.
                 begin_authority();
-                const std::ptrdiff_t end = find_path_end(p_);
-                std::ptrdiff_t host_begin = p_;
-                for (std::ptrdiff_t i = end - 1; i >= p_; --i) {
-                    if (in_[i] != '@') continue;
-                    append_credentials(slice(p_, i));
-                    host_begin = i + 1;
-                    if (host_begin == end) return "host-missing";
-                    break;
-                }
-                std::ptrdiff_t host_end = host_begin;
+                const std::uint8_t end_mask = special() ? kSpecialPathEnd : kPathEnd;
+                std::ptrdiff_t end = p_, at_sign = -1, colon = -1;
                 bool inside_brackets = false;
-                while (host_end < end && (in_[host_end] != ':' || inside_brackets)) {
-                    if (in_[host_end] == '[') inside_brackets = true;
-                    if (in_[host_end] == ']') inside_brackets = false;
-                    ++host_end;
+                for (; end < size(); ++end) {
+                    const char byte = in_[end];
+                    const std::uint8_t kind = kDelimiters[static_cast<unsigned char>(byte)];
+                    if (kind == 0) continue;
+                    if ((kind & end_mask) != 0) break;
+                    if (byte == '@') {
+                        at_sign = end;
+                        colon = -1;
+                        inside_brackets = false;
+                    } else if (byte == '[') {
+                        inside_brackets = true;
+                    } else if (byte == ']') {
+                        inside_brackets = false;
+                    } else if (byte == ':' && !inside_brackets && colon < 0) {
+                        colon = end;
+                    }
                 }
-                const std::string_view host = slice(host_begin, host_end);
-                if (host_end < end) {
+                std::ptrdiff_t host_begin = p_;
+                if (at_sign >= 0) {
+                    append_credentials(slice(p_, at_sign));
+                    host_begin = at_sign + 1;
+                    if (host_begin == end) return "host-missing";
+                }
+                const std::string_view host = slice(host_begin, colon >= 0 ? colon : end);
+                if (colon >= 0) {
                     if (host.empty()) return "host-missing";
                     if (const char* failure = append_host(host)) return failure;
-                    if (const char* failure = append_port(slice(host_end + 1, end))) {
-                        return failure;
-                    }
+                    if (const char* failure = append_port(slice(colon + 1, end))) return failure;
                 } else {
                     if (special() && host.empty()) return "host-missing";
                     if (const char* failure = append_host(host)) return failure;
