@@ -281,15 +281,30 @@ private:
     // Username up to the first ":", password after it; an "@" inside becomes "%40".
     void append_credentials(std::string_view userinfo) {
         const std::size_t colon = userinfo.find(':');
-        percent_encode_append(out_, userinfo.substr(0, colon), PercentEncodeSet::userinfo);
+        write_credentials(userinfo.substr(0, colon),
+                          colon == std::string_view::npos ? std::string_view{}
+                                                          : userinfo.substr(colon + 1),
+                          true);
+    }
+    // "username[:password]@", or nothing when both are empty; `encode`: from the input, not
+    // already serialised.
+    void write_credentials(std::string_view username, std::string_view password, bool encode) {
+        auto write = [this, encode](std::string_view part) {
+            if (encode) {
+                percent_encode_append(out_, part, PercentEncodeSet::userinfo);
+            } else {
+                out_.append(part);
+            }
+        };
+        write(username);
         l_.username_end = l_.password_begin = l_.password_end = out_.size();
-        if (colon != std::string_view::npos && colon + 1 < userinfo.size()) {
+        if (!password.empty()) {
             out_.push_back(':');
             l_.password_begin = out_.size();
-            percent_encode_append(out_, userinfo.substr(colon + 1), PercentEncodeSet::userinfo);
+            write(password);
             l_.password_end = out_.size();
         }
-        if (out_.size() > l_.username_begin) out_.push_back('@');
+        if (!username.empty() || !password.empty()) out_.push_back('@');
         l_.host_begin = l_.host_end = out_.size();
     }
 
@@ -310,9 +325,7 @@ private:
             if (value > 65535) return "port-out-of-range";
         }
         if (!digits.empty() && static_cast<int>(value) != l_.scheme_info.default_port) {
-            l_.port = static_cast<std::uint16_t>(value);
-            out_.push_back(':');
-            url_detail::append_decimal(out_, value);
+            write_port(static_cast<std::uint16_t>(value));
         }
         return nullptr;
     }
@@ -322,27 +335,16 @@ private:
         set_null_host();
         if (base.host_kind() == HostKind::none) return;
         begin_authority();
-        append_credentials_copy(base.username(), base.password());
+        write_credentials(base.username(), base.password(), false);
         out_.append(*base.host());
         l_.host_end = out_.size();
         l_.host_kind = base.host_kind();
-        l_.port = base.port();
-        if (l_.port) {
-            out_.push_back(':');
-            url_detail::append_decimal(out_, *l_.port);
-        }
+        if (const std::optional<std::uint16_t> port = base.port()) write_port(*port);
     }
-    void append_credentials_copy(std::string_view username, std::string_view password) {
-        out_.append(username);
-        l_.username_end = l_.password_begin = l_.password_end = out_.size();
-        if (!password.empty()) {
-            out_.push_back(':');
-            l_.password_begin = out_.size();
-            out_.append(password);
-            l_.password_end = out_.size();
-        }
-        if (!username.empty() || !password.empty()) out_.push_back('@');
-        l_.host_begin = out_.size();
+    void write_port(std::uint16_t port) {
+        l_.port = port;
+        out_.push_back(':');
+        url_detail::append_decimal(out_, port);
     }
 
     // The path starts where the authority ends: at its first byte, or where a query or
