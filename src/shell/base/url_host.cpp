@@ -54,7 +54,8 @@ bool ends_in_number(std::string_view input) {
     }
     const std::size_t dot = input.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-    if (last.empty()) return false;
+    // Every number, "0x" and "0" forms included, starts with a digit.
+    if (last.empty() || !is_digit(last.front())) return false;
     bool all_digits = true;
     for (char c : last) all_digits = all_digits && is_digit(c);
     if (all_digits) return true;
@@ -244,25 +245,27 @@ HostParse parse_host(std::string_view input, bool is_opaque, std::string& out) {
     if (is_opaque) return parse_opaque_host(input, out);
     if (input.empty()) return {HostKind::none, "host-missing"};
 
-    // Percent-decode, then read as UTF-8 (invalid sequences become U+FFFD, which
-    // domain to ASCII refuses). Buffers are kept per thread to spare allocations.
-    thread_local std::string decoded;
-    thread_local std::string repaired;
-    std::string_view domain = input;
-    if (input.find('%') != std::string_view::npos) {
-        decoded.clear();
-        percent_decode_append(decoded, input);
-        domain = decoded;
-    }
-    if (!is_valid_utf8(domain)) {
-        repaired.clear();
-        append_utf8_replacing_invalid(repaired, domain);
-        domain = repaired;
-    }
     const std::size_t start = out.size();
-    if (const char* failure = domain_to_ascii(domain, out)) {
-        out.resize(start);
-        return {HostKind::none, failure};
+    if (!append_plain_domain(input, out)) {
+        // Percent-decode, then read as UTF-8 (invalid sequences become U+FFFD, which
+        // domain to ASCII refuses). Buffers are kept per thread to spare allocations.
+        thread_local std::string decoded;
+        thread_local std::string repaired;
+        std::string_view domain = input;
+        if (input.find('%') != std::string_view::npos) {
+            decoded.clear();
+            percent_decode_append(decoded, input);
+            domain = decoded;
+        }
+        if (!is_valid_utf8(domain)) {
+            repaired.clear();
+            append_utf8_replacing_invalid(repaired, domain);
+            domain = repaired;
+        }
+        if (const char* failure = domain_to_ascii(domain, out)) {
+            out.resize(start);
+            return {HostKind::none, failure};
+        }
     }
     const std::string_view ascii(out.data() + start, out.size() - start);
     if (ends_in_number(ascii)) {

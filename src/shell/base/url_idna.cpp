@@ -40,28 +40,6 @@ char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// When UTS #46 would only lower-case `domain` (all ASCII, no label that Punycode decoding
-// could change), appends the lower-cased domain to `out` and returns true; otherwise leaves
-// `out` as it was and returns false.
-bool append_plain_ascii_domain(std::string_view domain, std::string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + domain.size());
-    char* write = out.data() + start;
-    bool label_start = true;
-    for (std::size_t i = 0; i < domain.size(); ++i) {
-        const char c = domain[i];
-        if (static_cast<unsigned char>(c) >= 0x80 ||
-            (label_start && i + 4 <= domain.size() && ascii_lower(c) == 'x' &&
-             ascii_lower(domain[i + 1]) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-')) {
-            out.resize(start);
-            return false;
-        }
-        write[i] = ascii_lower(c);
-        label_start = c == '.';
-    }
-    return true;
-}
-
 bool starts_with_ace_prefix(std::string_view label) {
     return label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
            label[2] == '-' && label[3] == '-';
@@ -128,9 +106,9 @@ const char* run_uts46(std::string_view domain, std::string& out) {
     return "domain-to-ASCII";
 }
 
-constexpr std::uint8_t kForbiddenHost = 1, kForbiddenDomain = 2;
+constexpr std::uint8_t kForbiddenHost = 1, kForbiddenDomain = 2, kUpper = 4, kNonAscii = 8;
 
-constexpr std::array<std::uint8_t, 256> build_forbidden_table() {
+constexpr std::array<std::uint8_t, 256> build_byte_table() {
     std::array<std::uint8_t, 256> table{};
     for (char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) {
         table[static_cast<unsigned char>(c)] = kForbiddenHost | kForbiddenDomain;
@@ -138,24 +116,53 @@ constexpr std::array<std::uint8_t, 256> build_forbidden_table() {
     for (unsigned c = 0; c <= 0x1F; ++c) table[c] |= kForbiddenDomain;
     table['%'] |= kForbiddenDomain;
     table[0x7F] |= kForbiddenDomain;
+    for (unsigned c = 'A'; c <= 'Z'; ++c) table[c] |= kUpper;
+    for (unsigned c = 0x80; c <= 0xFF; ++c) table[c] |= kNonAscii;
     return table;
 }
 
-constexpr std::array<std::uint8_t, 256> kForbidden = build_forbidden_table();
+constexpr std::array<std::uint8_t, 256> kByteClass = build_byte_table();
+
+// When UTS #46 would only lower-case `domain` (all ASCII, no label that Punycode decoding
+// could change), appends the lower-cased domain to `out` and returns true; otherwise leaves
+// `out` as it was and returns false. `reject` names byte classes that also make it refuse.
+bool append_lowered_ascii_domain(std::string_view domain, std::string& out, std::uint8_t reject) {
+    const std::size_t start = out.size();
+    out.append(domain);
+    char* const write = out.data() + start;
+    const std::uint8_t refuse = reject | kNonAscii;
+    bool label_start = true;
+    for (std::size_t i = 0; i < domain.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(write[i]);
+        const std::uint8_t cls = kByteClass[byte];
+        if ((cls & refuse) != 0 ||
+            (label_start && (byte | 0x20) == 'x' && starts_with_ace_prefix(domain.substr(i)))) {
+            out.resize(start);
+            return false;
+        }
+        write[i] = static_cast<char>(byte | ((cls & kUpper) << 3));  // kUpper << 3 == 0x20
+        label_start = byte == '.';
+    }
+    return true;
+}
 
 }  // namespace
 
 bool is_forbidden_host_code_point(unsigned char c) {
-    return (kForbidden[c] & kForbiddenHost) != 0;
+    return (kByteClass[c] & kForbiddenHost) != 0;
 }
 
 bool is_forbidden_domain_code_point(unsigned char c) {
-    return (kForbidden[c] & kForbiddenDomain) != 0;
+    return (kByteClass[c] & kForbiddenDomain) != 0;
+}
+
+bool append_plain_domain(std::string_view domain, std::string& out) {
+    return !domain.empty() && append_lowered_ascii_domain(domain, out, kForbiddenDomain);
 }
 
 const char* domain_to_ascii(std::string_view domain, std::string& out) {
     const std::size_t start = out.size();
-    if (!append_plain_ascii_domain(domain, out)) {
+    if (!append_lowered_ascii_domain(domain, out, 0)) {
         if (const char* failure = run_uts46(domain, out)) return failure;
     }
     if (out.size() == start) return "domain-to-ASCII";

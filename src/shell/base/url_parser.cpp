@@ -70,12 +70,15 @@ bool is_double_dot_segment(std::string_view s) {
            equals_ignoring_case(s, "%2e%2e");
 }
 
-constexpr std::uint8_t kPathEnd = 1, kSpecialPathEnd = 2;
+// Bytes that end an authority (kPathEnd, kSpecialPathEnd for special URLs) or that its
+// parts are split at (kAuthorityMark).
+constexpr std::uint8_t kPathEnd = 1, kSpecialPathEnd = 2, kAuthorityMark = 4;
 
 constexpr std::array<std::uint8_t, 256> build_delimiters() {
     std::array<std::uint8_t, 256> table{};
     for (unsigned char c : {'/', '?', '#'}) table[c] = kPathEnd | kSpecialPathEnd;
     table['\\'] = kSpecialPathEnd;
+    for (unsigned char c : {'@', ':', '[', ']'}) table[c] = kAuthorityMark;
     return table;
 }
 
@@ -101,110 +104,6 @@ enum class State {
     query,
     fragment,
 };
-
-// The URL record while it is being parsed. A non-opaque path is kept serialised ("/a/b"),
-// so it has as many segments as slashes.
-struct Record {
-    std::string scheme;
-    std::string username;
-    std::string password;
-    std::string host;
-    HostKind host_kind = HostKind::none;
-    std::optional<std::uint16_t> port;
-    std::string path;
-    std::size_t path_segments = 0;
-    bool opaque_path = false;
-    std::string query;
-    bool has_query = false;
-    std::string fragment;
-    bool has_fragment = false;
-    SchemeInfo scheme_info;
-
-    void clear() {
-        scheme.clear();
-        username.clear();
-        password.clear();
-        host.clear();
-        host_kind = HostKind::none;
-        port.reset();
-        path.clear();
-        path_segments = 0;
-        opaque_path = false;
-        query.clear();
-        has_query = false;
-        fragment.clear();
-        has_fragment = false;
-        scheme_info = {};
-    }
-
-    void set_scheme(std::string_view name) {
-        scheme.assign(name);
-        scheme_info = classify_scheme(name);
-    }
-
-    void set_scheme_lowering(std::string_view name) {
-        scheme.assign(name);
-        for (char& c : scheme) c = to_lower(c);
-        scheme_info = classify_scheme(scheme);
-    }
-
-    bool special() const { return scheme_info.special; }
-
-    void append_segment(std::string_view segment) {
-        path.push_back('/');
-        path.append(segment);
-        ++path_segments;
-    }
-
-    std::string_view first_segment() const {
-        if (path_segments == 0) return {};
-        const std::size_t end = path.find('/', 1);
-        return std::string_view(path).substr(1, end == std::string::npos ? end : end - 1);
-    }
-
-    void shorten_path() {
-        if (path_segments == 0) return;
-        if (scheme == "file" && path_segments == 1 &&
-            is_normalized_windows_drive_letter(first_segment())) {
-            return;
-        }
-        path.resize(path.rfind('/'));
-        --path_segments;
-    }
-
-    void copy_host_from(const Url& base) {
-        host_kind = base.host_kind();
-        host.assign(base.host().value_or(std::string_view{}));
-        port = base.port();
-    }
-
-    void copy_path_from(const Url& base) {
-        path.assign(base.pathname());
-        opaque_path = base.has_opaque_path();
-        path_segments = 0;
-        if (!opaque_path) {
-            for (char c : path) path_segments += c == '/';
-        }
-    }
-
-    void copy_query_from(const Url& base) {
-        const std::optional<std::string_view> base_query = base.query();
-        has_query = base_query.has_value();
-        query.assign(base_query.value_or(std::string_view{}));
-    }
-};
-
-// Buffers reused by every parse on a thread, so that a parse allocates only its result.
-struct Scratch {
-    Record record;
-    std::string buffer;
-    std::string cleaned;
-};
-
-Scratch& scratch() {
-    thread_local Scratch instance;
-    return instance;
-}
 
 bool is_c0_or_space(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
@@ -256,18 +155,63 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
     return storage;
 }
 
+// Where each component of the serialisation being written starts and ends. The parser writes
+// the components in the order they print, so every later step appends to the serialisation or
+// cuts it back; only the "/." that keeps an empty first path segment out of the host is
+// inserted at the end.
+struct Layout {
+    static constexpr std::size_t kAbsent = std::string::npos;
+
+    std::size_t scheme_end = 0;  // index of ':'
+    std::size_t username_begin = 0, username_end = 0;
+    std::size_t password_begin = 0, password_end = 0;
+    std::size_t host_begin = 0, host_end = 0;
+    HostKind host_kind = HostKind::none;
+    std::optional<std::uint16_t> port;
+    std::size_t path_begin = kAbsent;  // set when the path starts
+    std::size_t path_segments = 0;     // a non-opaque path has one per "/"
+    bool opaque_path = false;
+    std::size_t query_mark = kAbsent;     // index of '?'
+    std::size_t fragment_mark = kAbsent;  // index of '#'
+    SchemeInfo scheme_info;
+    bool file = false;
+};
+
+// Buffers reused by every parse on a thread, so that a parse allocates only its result.
+struct Scratch {
+    std::string href;
+    std::string file_host;
+    std::string cleaned;
+
+    // Hostile input may have grown them far beyond what addresses need; give that back.
+    void release_if_large() {
+        constexpr std::size_t kKeep = std::size_t{1} << 20;
+        for (std::string* buffer : {&href, &file_host, &cleaned}) {
+            if (buffer->capacity() > kKeep) std::string().swap(*buffer);
+        }
+    }
+};
+
+Scratch& scratch() {
+    thread_local Scratch instance;
+    return instance;
+}
+
 class Machine {
 public:
     Machine(std::string_view input, const Url* base, Scratch& s)
-        : in_(input), base_(base), url_(s.record), buffer_(s.buffer) {
-        url_.clear();
-        buffer_.clear();
+        : in_(input), base_(base), out_(s.href), file_host_(s.file_host) {
+        out_.clear();
+        file_host_.clear();
     }
 
     // Runs the state machine; returns the failure's name or nullptr.
     const char* run();
 
-    const Record& record() const { return url_; }
+    // Ends the parse: the serialisation in `href()`, its parts in `layout()`.
+    void finish();
+    const std::string& href() const { return out_; }
+    const Layout& layout() const { return l_; }
 
 private:
     int at(std::ptrdiff_t i) const {
@@ -277,105 +221,231 @@ private:
     std::string_view remaining_from(std::ptrdiff_t i) const {
         return i >= size() ? std::string_view{} : in_.substr(static_cast<std::size_t>(i));
     }
-    // Index of the first path delimiter ("/", "?", "#", and "\\" for special URLs) at or
-    // after `i`, or the input's size.
-    std::ptrdiff_t find_path_end(std::ptrdiff_t i) const {
-        const std::uint8_t mask = url_.special() ? kSpecialPathEnd : kPathEnd;
-        while (i < size() && (kDelimiters[static_cast<unsigned char>(in_[i])] & mask) == 0) ++i;
-        return i;
-    }
-    std::ptrdiff_t find_either(std::ptrdiff_t i, char a, char b) const {
-        while (i < size() && in_[i] != a && in_[i] != b) ++i;
-        return i;
-    }
-    bool is_path_end(int c) const {
-        return c == kEof || c == '/' || c == '?' || c == '#' || (url_.special() && c == '\\');
-    }
-
-    const char* parse_host_into_record(std::string_view input) {
-        url_.host.clear();
-        const HostParse parsed = url_detail::parse_host(input, !url_.special(), url_.host);
-        if (parsed.failure != nullptr) return parsed.failure;
-        url_.host_kind = parsed.kind;
-        return nullptr;
-    }
-
     std::string_view slice(std::ptrdiff_t begin, std::ptrdiff_t end) const {
         return in_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
     }
+    bool special() const { return l_.scheme_info.special; }
+    std::string_view scheme() const { return std::string_view(out_).substr(0, l_.scheme_end); }
 
+    // Appends the input from p_ on up to a byte of `stop`, encoded; returns the index of its
+    // last byte taken, relative to p_ (p_ itself is always taken).
+    std::ptrdiff_t encode_until(PercentEncodeSet set, EncodeStop stop) {
+        const std::size_t taken = percent_encode_until(out_, remaining_from(p_), set, stop);
+        return static_cast<std::ptrdiff_t>(taken) - 1;
+    }
+    bool is_path_end(int c) const {
+        return c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\');
+    }
     static bool is_scheme_code_point(int c) {
         return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+    }
+
+    // Starts the serialisation over with `name` (lower case) and a null host.
+    void set_scheme(std::string_view name) {
+        out_.assign(name);
+        scheme_written();
+    }
+    void set_scheme_lowering(std::string_view name) {
+        out_.assign(name);
+        for (char& c : out_) c = to_lower(c);
+        scheme_written();
+    }
+    void scheme_written() {
+        l_ = Layout{};
+        l_.scheme_end = out_.size();
+        l_.scheme_info = classify_scheme(out_);
+        l_.file = l_.scheme_info.special && l_.scheme_info.default_port < 0;
+        out_.push_back(':');
+        set_null_host();
+    }
+
+    void set_null_host() {
+        out_.resize(l_.scheme_end + 1);
+        l_.username_begin = l_.username_end = l_.password_begin = l_.password_end =
+            l_.host_begin = l_.host_end = out_.size();
+        l_.host_kind = HostKind::none;
+        l_.port.reset();
+    }
+    // "//" with neither credentials nor host yet.
+    void begin_authority() {
+        set_null_host();
+        out_.append("//");
+        l_.username_begin = l_.username_end = l_.password_begin = l_.password_end =
+            l_.host_begin = l_.host_end = out_.size();
+    }
+    void set_empty_host() {
+        begin_authority();
+        l_.host_kind = HostKind::empty;
     }
 
     // Username up to the first ":", password after it; an "@" inside becomes "%40".
     void append_credentials(std::string_view userinfo) {
         const std::size_t colon = userinfo.find(':');
-        percent_encode_append(url_.username, userinfo.substr(0, colon), PercentEncodeSet::userinfo);
-        if (colon != std::string_view::npos) {
-            percent_encode_append(url_.password, userinfo.substr(colon + 1),
-                                  PercentEncodeSet::userinfo);
+        write_credentials(userinfo.substr(0, colon),
+                          colon == std::string_view::npos ? std::string_view{}
+                                                          : userinfo.substr(colon + 1),
+                          true);
+    }
+    // "username[:password]@", or nothing when both are empty; `encode`: from the input, not
+    // already serialised.
+    void write_credentials(std::string_view username, std::string_view password, bool encode) {
+        auto write = [this, encode](std::string_view part) {
+            if (encode) {
+                percent_encode_append(out_, part, PercentEncodeSet::userinfo);
+            } else {
+                out_.append(part);
+            }
+        };
+        write(username);
+        l_.username_end = l_.password_begin = l_.password_end = out_.size();
+        if (!password.empty()) {
+            out_.push_back(':');
+            l_.password_begin = out_.size();
+            write(password);
+            l_.password_end = out_.size();
         }
+        if (!username.empty() || !password.empty()) out_.push_back('@');
+        l_.host_begin = l_.host_end = out_.size();
     }
 
-    const char* parse_port(std::string_view digits) {
+    const char* append_host(std::string_view input) {
+        l_.host_begin = out_.size();
+        const HostParse parsed = url_detail::parse_host(input, !special(), out_);
+        if (parsed.failure != nullptr) return parsed.failure;
+        l_.host_end = out_.size();
+        l_.host_kind = parsed.kind;
+        return nullptr;
+    }
+
+    const char* append_port(std::string_view digits) {
         std::uint32_t value = 0;
         for (char digit : digits) {
             if (!is_digit(digit)) return "port-invalid";
             value = value * 10 + std::uint32_t(digit - '0');
             if (value > 65535) return "port-out-of-range";
         }
-        if (digits.empty() || static_cast<int>(value) == url_.scheme_info.default_port) {
-            url_.port.reset();
-        } else {
-            url_.port = static_cast<std::uint16_t>(value);
+        if (!digits.empty() && static_cast<int>(value) != l_.scheme_info.default_port) {
+            write_port(static_cast<std::uint16_t>(value));
         }
         return nullptr;
     }
 
+    // The base's credentials, host and port (the scheme is the base's already).
+    void copy_authority_from(const Url& base) {
+        set_null_host();
+        if (base.host_kind() == HostKind::none) return;
+        begin_authority();
+        write_credentials(base.username(), base.password(), false);
+        out_.append(*base.host());
+        l_.host_end = out_.size();
+        l_.host_kind = base.host_kind();
+        if (const std::optional<std::uint16_t> port = base.port()) write_port(*port);
+    }
+    void write_port(std::uint16_t port) {
+        l_.port = port;
+        out_.push_back(':');
+        url_detail::append_decimal(out_, port);
+    }
+
+    // The path starts where the authority ends: at its first byte, or where a query or
+    // fragment begins when it has none.
+    void start_path() {
+        if (l_.path_begin == Layout::kAbsent) l_.path_begin = out_.size();
+    }
+    std::string_view path() const { return std::string_view(out_).substr(l_.path_begin); }
+
+    void copy_path_from(const Url& base) {
+        start_path();
+        const std::string_view base_path = base.pathname();
+        out_.append(base_path);
+        l_.opaque_path = base.has_opaque_path();
+        l_.path_segments = 0;
+        if (!l_.opaque_path) {
+            for (char c : base_path) l_.path_segments += c == '/';
+        }
+    }
+    void copy_query_from(const Url& base) {
+        if (const std::optional<std::string_view> query = base.query()) {
+            l_.query_mark = out_.size();
+            out_.push_back('?');
+            out_.append(*query);
+        }
+    }
+    // Only while the query is the last thing written.
+    void drop_query() {
+        if (l_.query_mark == Layout::kAbsent) return;
+        out_.resize(l_.query_mark);
+        l_.query_mark = Layout::kAbsent;
+    }
+
+    // The path operations below run while the path is the last thing written.
+    void append_segment(std::string_view segment) {
+        start_path();
+        out_.push_back('/');
+        out_.append(segment);
+        ++l_.path_segments;
+    }
+    std::string_view first_segment() const {
+        if (l_.path_segments == 0) return {};
+        const std::string_view whole = path();
+        const std::size_t end = whole.find('/', 1);
+        return whole.substr(1, end == std::string_view::npos ? end : end - 1);
+    }
+    void shorten_path() {
+        if (l_.path_segments == 0) return;
+        if (l_.file && l_.path_segments == 1 &&
+            is_normalized_windows_drive_letter(first_segment())) {
+            return;
+        }
+        out_.resize(out_.rfind('/'));
+        --l_.path_segments;
+    }
+    void open_segment() {
+        start_path();
+        segment_begin_ = out_.size();
+        out_.push_back('/');
+        segment_open_ = true;
+    }
     // Ends the path segment written since segment_begin_, applying "." and ".." and the
     // drive-letter quirk of file URLs.
     void close_segment(bool slash) {
         segment_open_ = false;
-        const std::string_view segment = std::string_view(url_.path).substr(segment_begin_ + 1);
+        const std::string_view segment = std::string_view(out_).substr(segment_begin_ + 1);
         const bool dots = may_be_dot_segment(segment);
         if (dots && is_double_dot_segment(segment)) {
-            url_.path.resize(segment_begin_);
-            url_.shorten_path();
-            if (!slash) url_.append_segment("");
+            out_.resize(segment_begin_);
+            shorten_path();
+            if (!slash) append_segment("");
         } else if (dots && is_single_dot_segment(segment)) {
-            url_.path.resize(segment_begin_);
-            if (!slash) url_.append_segment("");
+            out_.resize(segment_begin_);
+            if (!slash) append_segment("");
         } else {
-            if (url_.path_segments == 0 && url_.scheme == "file" &&
-                is_windows_drive_letter(segment)) {
-                url_.path[segment_begin_ + 2] = ':';
+            if (l_.path_segments == 0 && l_.file && is_windows_drive_letter(segment)) {
+                out_[segment_begin_ + 2] = ':';
             }
-            ++url_.path_segments;
+            ++l_.path_segments;
         }
     }
 
-    void set_empty_host() {
-        url_.host.clear();
-        url_.host_kind = HostKind::empty;
-    }
-
     void start_query() {
-        url_.query.clear();
-        url_.has_query = true;
+        start_path();
+        if (l_.query_mark != Layout::kAbsent) out_.resize(l_.query_mark);
+        l_.query_mark = out_.size();
+        out_.push_back('?');
         state_ = State::query;
     }
-
     void start_fragment() {
-        url_.fragment.clear();
-        url_.has_fragment = true;
+        start_path();
+        l_.fragment_mark = out_.size();
+        out_.push_back('#');
         state_ = State::fragment;
     }
 
     std::string_view in_;
     const Url* base_;
-    Record& url_;
-    std::string& buffer_;
+    std::string& out_;
+    std::string& file_host_;  // what may be a file URL's host or its drive letter
+    Layout l_;
     State state_ = State::scheme_start;
     std::ptrdiff_t p_ = 0;
     std::size_t segment_begin_ = 0;  // of the open path segment, at its "/"
@@ -387,13 +457,8 @@ const char* Machine::run() {
         const int c = at(p_);
         switch (state_) {
             case State::scheme_start:
-                if (is_alpha(c)) {
-                    state_ = State::scheme;
-                    --p_;
-                } else {
-                    state_ = State::no_scheme;
-                    --p_;
-                }
+                state_ = is_alpha(c) ? State::scheme : State::no_scheme;
+                --p_;
                 break;
 
             case State::scheme: {
@@ -405,19 +470,20 @@ const char* Machine::run() {
                     p_ = -1;
                     break;
                 }
-                url_.set_scheme_lowering(in_.substr(std::size_t(p_), std::size_t(end - p_)));
+                set_scheme_lowering(slice(p_, end));
                 p_ = end;
-                if (url_.scheme == "file") {
+                if (l_.file) {
                     state_ = State::file;
-                } else if (url_.special() && base_ != nullptr && base_->scheme() == url_.scheme) {
+                } else if (special() && base_ != nullptr && base_->scheme() == scheme()) {
                     state_ = State::special_relative_or_authority;
-                } else if (url_.special()) {
+                } else if (special()) {
                     state_ = State::special_authority_slashes;
                 } else if (at(p_ + 1) == '/') {
                     state_ = State::path_or_authority;
                     ++p_;
                 } else {
-                    url_.opaque_path = true;
+                    start_path();
+                    l_.opaque_path = true;
                     state_ = State::opaque_path;
                 }
                 break;
@@ -428,9 +494,9 @@ const char* Machine::run() {
                     return "missing-scheme-non-relative-URL";
                 }
                 if (base_->has_opaque_path()) {
-                    url_.set_scheme(base_->scheme());
-                    url_.copy_path_from(*base_);
-                    url_.copy_query_from(*base_);
+                    set_scheme(base_->scheme());
+                    copy_path_from(*base_);
+                    copy_query_from(*base_);
                     start_fragment();
                 } else if (base_->scheme() != "file") {
                     state_ = State::relative;
@@ -461,23 +527,20 @@ const char* Machine::run() {
                 break;
 
             case State::relative:
-                url_.set_scheme(base_->scheme());
-                if (c == '/' || (url_.special() && c == '\\')) {
+                set_scheme(base_->scheme());
+                if (c == '/' || (special() && c == '\\')) {
                     state_ = State::relative_slash;
                 } else {
-                    url_.username.assign(base_->username());
-                    url_.password.assign(base_->password());
-                    url_.copy_host_from(*base_);
-                    url_.copy_path_from(*base_);
-                    url_.copy_query_from(*base_);
+                    copy_authority_from(*base_);
+                    copy_path_from(*base_);
+                    copy_query_from(*base_);
                     if (c == '?') {
                         start_query();
                     } else if (c == '#') {
                         start_fragment();
                     } else if (c != kEof) {
-                        url_.query.clear();
-                        url_.has_query = false;
-                        url_.shorten_path();
+                        drop_query();
+                        shorten_path();
                         state_ = State::path;
                         --p_;
                     }
@@ -485,14 +548,12 @@ const char* Machine::run() {
                 break;
 
             case State::relative_slash:
-                if (url_.special() && (c == '/' || c == '\\')) {
+                if (special() && (c == '/' || c == '\\')) {
                     state_ = State::special_authority_ignore_slashes;
                 } else if (c == '/') {
                     state_ = State::authority;
                 } else {
-                    url_.username.assign(base_->username());
-                    url_.password.assign(base_->password());
-                    url_.copy_host_from(*base_);
+                    copy_authority_from(*base_);
                     state_ = State::path;
                     --p_;
                 }
@@ -515,34 +576,43 @@ const char* Machine::run() {
                 break;
 
             case State::authority: {
-                // The whole authority at once: credentials up to the last "@", then the host
-                // up to a ":" outside brackets, then the port.
-                const std::ptrdiff_t end = find_path_end(p_);
-                std::ptrdiff_t host_begin = p_;
-                for (std::ptrdiff_t i = end - 1; i >= p_; --i) {
-                    if (in_[i] != '@') continue;
-                    append_credentials(slice(p_, i));
-                    host_begin = i + 1;
-                    if (host_begin == end) return "host-missing";
-                    break;
-                }
-                std::ptrdiff_t host_end = host_begin;
+                // The whole authority in one pass: credentials up to the last "@", then the
+                // host up to the first ":" after it outside brackets, then the port.
+                begin_authority();
+                const std::uint8_t end_mask = special() ? kSpecialPathEnd : kPathEnd;
+                std::ptrdiff_t end = p_, at_sign = -1, colon = -1;
                 bool inside_brackets = false;
-                while (host_end < end && (in_[host_end] != ':' || inside_brackets)) {
-                    if (in_[host_end] == '[') inside_brackets = true;
-                    if (in_[host_end] == ']') inside_brackets = false;
-                    ++host_end;
-                }
-                const std::string_view host = slice(host_begin, host_end);
-                if (host_end < end) {
-                    if (host.empty()) return "host-missing";
-                    if (const char* failure = parse_host_into_record(host)) return failure;
-                    if (const char* failure = parse_port(slice(host_end + 1, end))) {
-                        return failure;
+                for (; end < size(); ++end) {
+                    const char byte = in_[end];
+                    const std::uint8_t kind = kDelimiters[static_cast<unsigned char>(byte)];
+                    if (kind == 0) continue;
+                    if ((kind & end_mask) != 0) break;
+                    if (byte == '@') {
+                        at_sign = end;
+                        colon = -1;
+                        inside_brackets = false;
+                    } else if (byte == '[') {
+                        inside_brackets = true;
+                    } else if (byte == ']') {
+                        inside_brackets = false;
+                    } else if (byte == ':' && !inside_brackets && colon < 0) {
+                        colon = end;
                     }
+                }
+                std::ptrdiff_t host_begin = p_;
+                if (at_sign >= 0) {
+                    append_credentials(slice(p_, at_sign));
+                    host_begin = at_sign + 1;
+                    if (host_begin == end) return "host-missing";
+                }
+                const std::string_view host = slice(host_begin, colon >= 0 ? colon : end);
+                if (colon >= 0) {
+                    if (host.empty()) return "host-missing";
+                    if (const char* failure = append_host(host)) return failure;
+                    if (const char* failure = append_port(slice(colon + 1, end))) return failure;
                 } else {
-                    if (url_.special() && host.empty()) return "host-missing";
-                    if (const char* failure = parse_host_into_record(host)) return failure;
+                    if (special() && host.empty()) return "host-missing";
+                    if (const char* failure = append_host(host)) return failure;
                 }
                 state_ = State::path_start;
                 p_ = end - 1;
@@ -550,26 +620,25 @@ const char* Machine::run() {
             }
 
             case State::file:
-                url_.set_scheme("file");
+                set_scheme("file");
                 set_empty_host();
                 if (c == '/' || c == '\\') {
                     state_ = State::file_slash;
                 } else if (base_ != nullptr && base_->scheme() == "file") {
-                    url_.copy_host_from(*base_);
-                    url_.copy_path_from(*base_);
-                    url_.copy_query_from(*base_);
+                    copy_authority_from(*base_);
+                    copy_path_from(*base_);
+                    copy_query_from(*base_);
                     if (c == '?') {
                         start_query();
                     } else if (c == '#') {
                         start_fragment();
                     } else if (c != kEof) {
-                        url_.query.clear();
-                        url_.has_query = false;
+                        drop_query();
                         if (!starts_with_windows_drive_letter(remaining_from(p_))) {
-                            url_.shorten_path();
+                            shorten_path();
                         } else {
-                            url_.path.clear();
-                            url_.path_segments = 0;
+                            out_.resize(l_.path_begin);
+                            l_.path_segments = 0;
                         }
                         state_ = State::path;
                         --p_;
@@ -585,7 +654,7 @@ const char* Machine::run() {
                     state_ = State::file_host;
                 } else {
                     if (base_ != nullptr && base_->scheme() == "file") {
-                        url_.copy_host_from(*base_);
+                        copy_authority_from(*base_);
                         if (!starts_with_windows_drive_letter(remaining_from(p_))) {
                             // The base's drive letter, when it has one, carries over.
                             const std::string_view base_path = base_->pathname();
@@ -596,7 +665,7 @@ const char* Machine::run() {
                                     : base_path.substr(
                                           1, end == std::string_view::npos ? end : end - 1);
                             if (!base_path.empty() && is_normalized_windows_drive_letter(first)) {
-                                url_.append_segment(first);
+                                append_segment(first);
                             }
                         }
                     }
@@ -608,30 +677,29 @@ const char* Machine::run() {
             case State::file_host:
                 if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
                     --p_;
-                    if (is_windows_drive_letter(buffer_)) {
-                        // A drive letter, not a host: the buffer starts the path.
-                        segment_begin_ = url_.path.size();
-                        url_.path.push_back('/');
-                        url_.path.append(buffer_);
-                        segment_open_ = true;
-                        buffer_.clear();
+                    if (is_windows_drive_letter(file_host_)) {
+                        // A drive letter, not a host: it starts the path.
+                        open_segment();
+                        out_.append(file_host_);
                         state_ = State::path;
-                    } else if (buffer_.empty()) {
+                    } else if (file_host_.empty()) {
                         set_empty_host();
                         state_ = State::path_start;
                     } else {
-                        if (const char* failure = parse_host_into_record(buffer_)) return failure;
-                        if (url_.host == "localhost") set_empty_host();
-                        buffer_.clear();
+                        if (const char* failure = append_host(file_host_)) return failure;
+                        if (std::string_view(out_).substr(l_.host_begin) == "localhost") {
+                            set_empty_host();
+                        }
                         state_ = State::path_start;
                     }
+                    file_host_.clear();
                 } else {
-                    buffer_.push_back(static_cast<char>(c));
+                    file_host_.push_back(static_cast<char>(c));
                 }
                 break;
 
             case State::path_start:
-                if (url_.special()) {
+                if (special()) {
                     state_ = State::path;
                     if (c != '/' && c != '\\') --p_;
                 } else if (c == '?') {
@@ -645,35 +713,32 @@ const char* Machine::run() {
                 break;
 
             case State::path:
-                if (!segment_open_) {
-                    segment_begin_ = url_.path.size();
-                    url_.path.push_back('/');
-                    segment_open_ = true;
-                }
+                if (!segment_open_) open_segment();
                 if (is_path_end(c)) {
-                    close_segment(c == '/' || (url_.special() && c == '\\'));
+                    close_segment(c == '/' || (special() && c == '\\'));
                     if (c == '?') start_query();
                     if (c == '#') start_fragment();
                 } else {
                     // Take the whole run up to the next delimiter at once.
-                    const std::ptrdiff_t end = find_path_end(p_ + 1);
-                    percent_encode_append(url_.path, slice(p_, end), PercentEncodeSet::path);
-                    p_ = end - 1;
+                    p_ += encode_until(PercentEncodeSet::path, special()
+                                                                   ? EncodeStop::special_path_segment
+                                                                   : EncodeStop::path_segment);
                 }
                 break;
 
             case State::opaque_path:
-                if (c == '?' || c == '#' || c == kEof) {
-                    // Spaces that end an opaque path are dropped.
-                    while (!url_.path.empty() && url_.path.back() == ' ') url_.path.pop_back();
-                    if (c == '?') start_query();
-                    if (c == '#') start_fragment();
-                } else {
-                    const std::ptrdiff_t end = find_either(p_ + 1, '?', '#');
-                    percent_encode_append(
-                        url_.path, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
-                        PercentEncodeSet::c0_control);
-                    p_ = end - 1;
+                if (c == '?') {
+                    start_query();
+                } else if (c == '#') {
+                    start_fragment();
+                } else if (c != kEof) {
+                    p_ += encode_until(PercentEncodeSet::c0_control, EncodeStop::query_or_fragment);
+                    // A space right before the query or fragment is written "%20", so that
+                    // the path keeps its trailing spaces when it is parsed again.
+                    if (p_ + 1 < size() && out_.back() == ' ') {
+                        out_.back() = '%';
+                        out_.append("20");
+                    }
                 }
                 break;
 
@@ -681,18 +746,15 @@ const char* Machine::run() {
                 if (c == '#') {
                     start_fragment();
                 } else if (c != kEof) {
-                    const std::ptrdiff_t end = find_either(p_ + 1, '#', '#');
-                    percent_encode_append(
-                        url_.query, in_.substr(static_cast<std::size_t>(p_), std::size_t(end - p_)),
-                        url_.special() ? PercentEncodeSet::special_query : PercentEncodeSet::query);
-                    p_ = end - 1;
+                    p_ += encode_until(
+                        special() ? PercentEncodeSet::special_query : PercentEncodeSet::query,
+                        EncodeStop::fragment);
                 }
                 break;
 
             case State::fragment:
                 if (c != kEof) {
-                    percent_encode_append(url_.fragment, remaining_from(p_),
-                                          PercentEncodeSet::fragment);
+                    percent_encode_append(out_, remaining_from(p_), PercentEncodeSet::fragment);
                     p_ = size() - 1;
                 }
                 break;
@@ -702,6 +764,18 @@ const char* Machine::run() {
     return nullptr;
 }
 
+void Machine::finish() {
+    start_path();
+    // A path that starts with an empty segment would read as a host: "/." keeps it a path.
+    if (l_.host_kind == HostKind::none && !l_.opaque_path && l_.path_segments > 1 &&
+        out_[l_.path_begin + 1] == '/') {
+        out_.insert(l_.path_begin, "/.");
+        for (std::size_t* mark : {&l_.path_begin, &l_.query_mark, &l_.fragment_mark}) {
+            if (*mark != Layout::kAbsent) *mark += 2;
+        }
+    }
+}
+
 }  // namespace
 
 Result<Url> UrlParser::parse(std::string_view input, const Url* base) {
@@ -709,68 +783,41 @@ Result<Url> UrlParser::parse(std::string_view input, const Url* base) {
     Scratch& s = scratch();
     const std::string_view cleaned = clean_input(input, s.cleaned);
     Machine machine(cleaned, base, s);
-    if (const char* failure = machine.run()) return fail(failure);
-    const Record& r = machine.record();
+    const char* failure = machine.run();
+    if (failure == nullptr) machine.finish();
+    const std::string& href = machine.href();
+    if (failure == nullptr && href.size() > std::numeric_limits<std::uint32_t>::max()) {
+        failure = "input-too-long";
+    }
+    if (failure != nullptr) {
+        s.release_if_large();
+        return fail(failure);
+    }
 
-    const bool has_host = r.host_kind != HostKind::none;
-    // A path that starts with an empty segment would read as a host: "/." keeps it a path.
-    const bool needs_dot = !has_host && !r.opaque_path && r.path_segments > 1 && r.path[1] == '/';
-
-    const std::size_t capacity =
-        r.scheme.size() + 1 +
-        (has_host ? 2 + r.username.size() + 1 + r.password.size() + 1 + r.host.size() + 6 : 0) +
-        (needs_dot ? 2 : 0) + r.path.size() + 1 + r.query.size() + 1 + r.fragment.size();
-    if (capacity > std::numeric_limits<std::uint32_t>::max()) return fail("input-too-long");
-
+    const Layout& l = machine.layout();
+    auto offset = [](std::size_t index) { return static_cast<std::uint32_t>(index); };
     Url url;
-    std::string& out = url.href_;
-    out.reserve(capacity);
-    auto mark = [&out] { return static_cast<std::uint32_t>(out.size()); };
-    out.append(r.scheme);
-    url.scheme_end_ = mark();
-    out.push_back(':');
-    if (has_host) {
-        out.append("//");
-        url.username_begin_ = mark();
-        out.append(r.username);
-        url.username_end_ = url.password_begin_ = url.password_end_ = mark();
-        if (!r.password.empty()) {
-            out.push_back(':');
-            url.password_begin_ = mark();
-            out.append(r.password);
-            url.password_end_ = mark();
-        }
-        if (!r.username.empty() || !r.password.empty()) out.push_back('@');
-        url.host_begin_ = mark();
-        out.append(r.host);
-        url.host_end_ = mark();
-        if (r.port) {
-            out.push_back(':');
-            url_detail::append_decimal(out, *r.port);
-        }
-    } else {
-        url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ =
-            url.host_begin_ = url.host_end_ = mark();
-    }
-    if (needs_dot) out.append("/.");
-    url.path_begin_ = mark();
-    out.append(r.path);
-    url.path_end_ = mark();
-    if (r.has_query) {
-        out.push_back('?');
-        url.query_begin_ = mark();
-        out.append(r.query);
-    }
-    if (r.has_fragment) {
-        out.push_back('#');
-        url.fragment_begin_ = mark();
-        out.append(r.fragment);
-    }
-    url.has_query_ = r.has_query;
-    url.has_fragment_ = r.has_fragment;
-    url.opaque_path_ = r.opaque_path;
-    url.host_kind_ = r.host_kind;
-    url.port_ = r.port;
+    url.href_ = std::string(href.data(), href.size());  // exactly its size: one allocation
+    url.scheme_end_ = offset(l.scheme_end);
+    url.username_begin_ = offset(l.username_begin);
+    url.username_end_ = offset(l.username_end);
+    url.password_begin_ = offset(l.password_begin);
+    url.password_end_ = offset(l.password_end);
+    url.host_begin_ = offset(l.host_begin);
+    url.host_end_ = offset(l.host_end);
+    url.path_begin_ = offset(l.path_begin);
+    const std::size_t path_end = l.query_mark != Layout::kAbsent      ? l.query_mark
+                                 : l.fragment_mark != Layout::kAbsent ? l.fragment_mark
+                                                                      : href.size();
+    url.path_end_ = offset(path_end);
+    url.has_query_ = l.query_mark != Layout::kAbsent;
+    url.query_begin_ = url.has_query_ ? offset(l.query_mark + 1) : 0;
+    url.has_fragment_ = l.fragment_mark != Layout::kAbsent;
+    url.fragment_begin_ = url.has_fragment_ ? offset(l.fragment_mark + 1) : 0;
+    url.opaque_path_ = l.opaque_path;
+    url.host_kind_ = l.host_kind;
+    url.port_ = l.port;
+    s.release_if_large();
     return url;
 }
 

@@ -119,14 +119,32 @@ std::string case_name(const json& test) {
 // Cases of urltestdata.json that cannot pass, by case name, with the reason. None so far.
 const std::map<std::string, std::string> kUrlExceptions = {};
 
+// Cases whose expected values the URL standard changed after the copied file's commit, by case
+// name, with the newer values (these fields replace the file's). Spaces that end an opaque path
+// right before a query or fragment are kept, the last one written "%20".
+struct NewerExpectation {
+    const char* href;
+    const char* pathname;
+};
+const std::map<std::string, NewerExpectation> kNewerExpectations = {
+    {R"("non-special:opaque  ?hi")", {"non-special:opaque %20?hi", "opaque %20"}},
+    {R"("non-special:opaque  #hi")", {"non-special:opaque %20#hi", "opaque %20"}},
+};
+
 TEST(UrlConformance, EveryCaseOfUrlTestData) {
     json data;
     ASSERT_NO_FATAL_FAILURE(load("urltestdata.json", data));
     int cases = 0, passed = 0, excepted = 0;
-    for (const json& test : data) {
+    std::size_t renewed = 0;
+    for (json test : data) {
         if (!test.is_object()) continue;
         ++cases;
         const std::string name = case_name(test);
+        if (const auto newer = kNewerExpectations.find(name); newer != kNewerExpectations.end()) {
+            test["href"] = newer->second.href;
+            test["pathname"] = newer->second.pathname;
+            ++renewed;
+        }
         std::string problem;
         std::optional<Url> base;
         if (!test["base"].is_null()) {
@@ -155,6 +173,7 @@ TEST(UrlConformance, EveryCaseOfUrlTestData) {
         }
     }
     EXPECT_EQ(cases, 866) << "the data file changed";
+    EXPECT_EQ(renewed, kNewerExpectations.size()) << "a newer expectation names no case";
     std::cout << "urltestdata.json: " << passed << " of " << cases << " cases pass, " << excepted
               << " listed exceptions\n";
     RecordProperty("passed", passed);

@@ -130,6 +130,42 @@ TEST(UrlPath, OpaquePathsOnlyForNonSpecialUrlsWithoutSlash) {
     }
 }
 
+// Spaces that end an opaque path stay when a query or fragment follows, the last one written
+// "%20" so that parsing the result again keeps them; tabs and newlines go first. Without a
+// query or fragment they end the input and are trimmed with it.
+TEST(UrlPath, OpaquePathKeepsTrailingSpacesBeforeQueryOrFragment) {
+    const struct {
+        const char* input;
+        const char* href;
+        const char* pathname;
+    } cases[] = {
+        {"data:text/plain,a  ?q", "data:text/plain,a %20?q", "text/plain,a %20"},
+        {"data:x #f", "data:x%20#f", "x%20"},
+        {"foo:a  ?q#f", "foo:a %20?q#f", "a %20"},
+        {"foo: ?q", "foo:%20?q", "%20"},
+        {"foo:a \t \n?q", "foo:a %20?q", "a %20"},
+        {"foo:a\t ?q", "foo:a%20?q", "a%20"},
+        {"foo:a \r\n#f", "foo:a%20#f", "a%20"},
+        {"foo:a  x ?q", "foo:a  x%20?q", "a  x%20"},
+        {"foo:a %20?q", "foo:a %20?q", "a %20"},
+        {"foo:a?q  #f", "foo:a?q%20%20#f", "a"},
+        {"foo:a   ", "foo:a", "a"},
+        {"foo:a \t \n", "foo:a", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto url = Url::parse(c.input);
+        ASSERT_TRUE(url.has_value()) << url.error().message;
+        EXPECT_EQ(url->href(), c.href);
+        EXPECT_EQ(url->pathname(), c.pathname);
+        const auto again = Url::parse(url->href());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->href(), url->href());
+    }
+    const Url base = parse_ok("foo:a  ?q");
+    EXPECT_EQ(parse_ok("#f", &base).href(), "foo:a %20?q#f");
+}
+
 TEST(UrlComponents, QueryAndFragmentDistinguishAbsentFromEmpty) {
     const Url none = parse_ok("https://a.example/p");
     EXPECT_EQ(none.query(), std::nullopt);
