@@ -28,13 +28,17 @@ def main():
     parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--malformed-seconds", type=float, default=60)
     parser.add_argument("--settle", type=float, default=10)
+    parser.add_argument("--malformed-kinds", default="",
+                        help="only these kinds of malformed call (numbers from 0, comma-separated)")
     args = parser.parse_args()
     benchlib.check_programs(args.shell)
 
     display = harness.Display()
     server = harness.PageServer()
     config = {"sequential": args.sequential, "concurrent": args.concurrent,
-              "rounds": args.rounds, "malformedSeconds": args.malformed_seconds}
+              "rounds": args.rounds, "malformedSeconds": args.malformed_seconds,
+              "malformedKinds": [int(k) for k in args.malformed_kinds.split(",")]
+              if args.malformed_kinds else None}
     server.route("/", "<!doctype html><meta charset=utf-8><script>window.BENCH = " +
                  json.dumps(config) + "</script><script src=/call_flood.js></script>")
     server.route("/call_flood.js", benchlib.read_page("call_flood.js"),
@@ -50,9 +54,16 @@ def main():
             report = server.next_report(3600)
             while "progress" in report:
                 progress = report["progress"]
-                done = (f"{progress['calls']} sequential calls" if "calls" in progress
-                        else f"{progress['round']} concurrent rounds")
-                print(f"  {done} in {progress['ms'] / 1000:.1f} s", file=sys.stderr, flush=True)
+                if "heartbeat" in progress:
+                    print(f"  {progress['calls']} calls made, {progress['pending']} pending, "
+                          f"{progress['callbacks']} callbacks registered; "
+                          f"{json.dumps(progress['stage'])}",
+                          file=sys.stderr, flush=True)
+                else:
+                    done = (f"{progress['calls']} sequential calls" if "round" not in progress
+                            else f"{progress['round']} concurrent rounds")
+                    print(f"  {done} in {progress['ms'] / 1000:.1f} s", file=sys.stderr,
+                          flush=True)
                 report = server.next_report(3600)
             if "failed" in report:
                 raise harness.Failure(f"page error: {report['failed']}")

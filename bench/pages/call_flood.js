@@ -11,29 +11,52 @@ function report(value) {
 }
 
 const internals = window.__SHELL_INTERNALS__;
-const invoke = internals.invoke;
 
-// Calls not answered yet, by number, with when they started: a call that is never answered
-// is reported instead of leaving the bench waiting.
+// Calls not answered yet, with what they were and when they started: a call that is never
+// answered is reported instead of leaving the bench waiting.
 const pending = new Map();
+let nextCall = 0;
+
+function describe(args) {
+    if (ArrayBuffer.isView(args)) return `${args.length} bytes`;
+    return JSON.stringify(args, (key, value) => typeof value === "string" && value.length > 40
+        ? `${value.slice(0, 20)}... (${value.length} characters)` : value);
+}
+
+function invoke(command, args) {
+    const call = nextCall++;
+    pending.set(call, { command, started: performance.now(), args: describe(args) });
+    const settle = () => pending.delete(call);
+    return internals.invoke(command, args).finally(settle);
+}
 
 function join(n) {
-    pending.set(n, performance.now());
-    return invoke("plugin:path|join", { paths: ["calls", String(n)] }).then((answer) => {
-        pending.delete(n);
-        return answer === "calls/" + n ? 0 : 1;
-    });
+    return invoke("plugin:path|join", { paths: ["calls", String(n)] }).then((answer) =>
+        answer === "calls/" + n ? 0 : 1);
 }
+
+let stage = { name: "sequential and concurrent" };
+
+// A sign of life every 5 s with what is in flight, for the bench's progress output.
+const heartbeat = setInterval(() => {
+    report({ progress: { heartbeat: true, pending: pending.size,
+                         callbacks: internals.callbacks.size, calls: nextCall, stage: stage } });
+}, 5000);
 
 const stuckAfterMs = 20000;
 const watchdog = setInterval(() => {
     const now = performance.now();
-    const stuck = [...pending].filter(([, started]) => now - started > stuckAfterMs);
+    const stuck = [...pending.values()].filter((call) => now - call.started > stuckAfterMs);
     if (stuck.length === 0) return;
     clearInterval(watchdog);
-    report({ failed: `${stuck.length} calls unanswered after ${stuckAfterMs / 1000} s ` +
-                     `(numbers ${stuck.slice(0, 10).map(([n]) => n).join(", ")}); ` +
-                     `${pending.size} pending, ${internals.callbacks.size} callbacks registered` });
+    const kinds = {};
+    for (const call of stuck) {
+        const kind = call.command + " " + call.args;
+        kinds[kind] = (kinds[kind] || 0) + 1;
+    }
+    report({ failed: `${stuck.length} calls unanswered after ${stuckAfterMs / 1000} s: ` +
+                     JSON.stringify(kinds) + `; ${pending.size} pending, ` +
+                     `${internals.callbacks.size} callbacks registered` });
 }, 5000);
 
 function sorted(values) {
@@ -67,7 +90,7 @@ const malformed = [
 
     const latencies = [];
     let running = true;
-    const probe = (async () => {
+    (async () => {
         while (running) {
             const start = performance.now();
             await invoke("plugin:window|title");
@@ -107,17 +130,24 @@ const malformed = [
     const counts = { sent: 0, resolved: 0, rejected: 0 };
     const until = performance.now() + config.malformedSeconds * 1000;
     let kind = 0;
+    // Malformed calls still open, by kind: the one that never ends shows in the heartbeat.
+    stage = { name: "malformed", counts: counts, open: {} };
+    const kinds = config.malformedKinds || malformed.map((_, k) => k);
     while (performance.now() < until) {
         const batch = [];
         for (let i = 0; i < 100; i++) {
             counts.sent++;
-            batch.push(malformed[kind++ % malformed.length]().then(
-                () => { counts.resolved++; }, () => { counts.rejected++; }));
+            const which = kinds[kind++ % kinds.length];
+            stage.open[which] = (stage.open[which] || 0) + 1;
+            const done = () => { stage.open[which]--; };
+            batch.push(malformed[which]().then(
+                () => { counts.resolved++; done(); }, () => { counts.rejected++; done(); }));
         }
         await Promise.all(batch);
     }
+    // The probe ends after its current query; its figures are in `latencies` already.
     running = false;
-    await probe;
     clearInterval(watchdog);
+    clearInterval(heartbeat);
     await report({ malformed: { counts: counts, window: latencySummary(latencies) } });
 })().catch((error) => report({ failed: String(error && error.stack || error) }));
