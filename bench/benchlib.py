@@ -56,9 +56,10 @@ def proc_status(pid, key):
     return None
 
 
-def rss_mib(pids):
-    """Resident memory in MiB of each process of {role: pid} (0 for one that has gone)."""
-    return {role: (proc_status(pid, "VmRSS") or 0) / 2**20 for role, pid in pids.items()}
+def rss_mib(pids, field="VmRSS"):
+    """Resident memory in MiB of each process of {role: pid} (0 for one that has gone); `field`
+    "RssAnon" gives the anonymous part alone (heaps), without the library pages touched."""
+    return {role: (proc_status(pid, field) or 0) / 2**20 for role, pid in pids.items()}
 
 
 def _stat_fields(pid):

@@ -19,6 +19,15 @@ from benchlib import harness
 PHASES = ("sequential", "concurrent", "malformed")
 
 
+def flood_memory(pids):
+    """RSS of each process and, beside it, its anonymous part: growth there is heap, growth in
+    the rest is library code and data paged in as new paths run."""
+    memory = benchlib.rss_mib(pids)
+    memory.update({f"{role} anon": mib
+                   for role, mib in benchlib.rss_mib(pids, "RssAnon").items()})
+    return memory
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -49,7 +58,7 @@ def main():
         server.report_with("ready", 60)
         pids = {role: pid for role, pid in benchlib._roles(app.process.pid).items()
                 if role in ("ui", "web")}
-        memory["before"] = benchlib.rss_mib(pids)
+        memory["before"] = flood_memory(pids)
         for phase in PHASES:
             report = server.next_report(3600)
             while "progress" in report:
@@ -68,9 +77,9 @@ def main():
             if "failed" in report:
                 raise harness.Failure(f"page error: {report['failed']}")
             results[phase] = report[phase]
-            memory[f"after {phase}"] = benchlib.rss_mib(pids)
+            memory[f"after {phase}"] = flood_memory(pids)
         time.sleep(args.settle)
-        memory[f"{args.settle:.0f} s later"] = benchlib.rss_mib(pids)
+        memory[f"{args.settle:.0f} s later"] = flood_memory(pids)
         alive = app.process.poll() is None
     except harness.Failure as failure:
         print(f"FAILED: {failure}\n{app.stderr()}", file=sys.stderr)
