@@ -6,13 +6,14 @@ PACKAGES := build-essential cmake pkg-config g++ clang libclang-rt-14-dev \
             libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libicu-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev \
             xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind \
-            dpkg-dev desktop-file-utils appstream lintian dbus bubblewrap xdg-dbus-proxy
+            dpkg-dev desktop-file-utils appstream lintian dbus bubblewrap xdg-dbus-proxy \
+            webkit2gtk-driver python3-selenium
 
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-dev run dev test test-asan test-tsan install package fuzz fuzz-smoke bench clean
+.PHONY: deps build build-dev run dev test webdriver-test test-asan test-tsan install package fuzz fuzz-smoke bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
@@ -59,6 +60,14 @@ test: deps
 	    -DWARNINGS_AS_ERRORS=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The WebDriver tests alone (`make test` runs them too): WebKitWebDriver starts the development
+# build for a session and Debian's python3-selenium drives it; a release build refuses.
+webdriver-test: deps
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON \
+	    -DWARNINGS_AS_ERRORS=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target talvesco talvesco-release
+	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -L webdriver
 
 # The unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the unit tests with ThreadSanitizer. What the toolkit libraries keep until exit is

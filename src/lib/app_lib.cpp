@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "context/context_builder.hpp"
+#include "lib/platform_options.hpp"
 #include "shell/base/fatal_report.hpp"
 #include "shell/platform/gtk/gtk_platform.hpp"
 
@@ -24,32 +25,30 @@ shell::Result<void> setup(shell::ShellServices&) { return {}; }
 
 }  // namespace
 
-StartupSeams default_seams() {
+StartupSeams default_seams(const CommandLine& command_line) {
+    const bool automation = command_line.automation;
     return StartupSeams{
         .entropy = [](std::span<std::uint8_t> out) { return shell::fill_random(out); },
         .create_thread = &pthread_create,
         .build_context = &talvesco::context::inner,
         .make_platform =
-            [](const shell::ApplicationContext& context) {
-                using shell::platform::gtk::GtkPlatformOptions;
-                GtkPlatformOptions options{
-                    .application_name = context.settings.product_name.value_or(
-                        context.package_info.name),
-                    .application_id = context.settings.identifier,
-                    .resource_folder_name = std::string(context.package_info.package_name),
-                };
-                if (const auto& icon = context.default_window_icon) {
-                    options.icon = shell::platform::gtk::IconImage{
-                        {icon->pixels.begin(), icon->pixels.end()}, icon->width, icon->height};
-                }
-                return shell::platform::gtk::make_gtk_platform(options);
+            [automation](const shell::ApplicationContext& context) {
+                return shell::platform::gtk::make_gtk_platform(
+                    platform_options(context, kBuildKind, automation));
             },
         .build_kind = kBuildKind,
         .setup = &setup,
+        .automation = automation,
     };
 }
 
 int run_startup(const StartupSeams& seams) {
+    // The delivered program is never driven from outside: it refuses before it makes anything.
+    if (seams.automation && seams.build_kind == shell::window::BuildKind::release) {
+        std::fputs("shell: a release build accepts no WebDriver session\n", stderr);
+        return kFatalExitCode;
+    }
+
     // 1-2: the shell's default start-up settings with a fresh invoke key, and our setup step.
     auto settings = shell::StartupSettings::make_default(seams.entropy);
     if (!settings) {
@@ -81,8 +80,8 @@ int run_startup(const StartupSeams& seams) {
     return *exit_code;
 }
 
-void run() {
-    const int code = run_startup(default_seams());
+void run(std::span<const std::string_view> arguments) {
+    const int code = run_startup(default_seams(read_command_line(arguments)));
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(code);

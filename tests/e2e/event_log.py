@@ -7,7 +7,7 @@ import subprocess
 import threading
 import time
 
-from harness import Failure, wait_until, window_geometry
+from harness import Failure, stop_process, wait_until, window_geometry
 
 
 def wait_reading(ready, read, timeout, what):
@@ -113,9 +113,4 @@ class DragSource:
         return x + width // 2, y + height // 2
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        stop_process(self.process)

@@ -176,6 +176,18 @@ class PageServer:
         self.httpd.server_close()
 
 
+def stop_process(process, grace=5):
+    """Asks `process` to end, and kills it if it has not within `grace` seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5)
+
+
 class Display:
     """A private Xvfb display, optionally with openbox as the window manager."""
 
@@ -221,12 +233,23 @@ class Display:
 
     def close(self):
         for process in (self.wm, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+            if process:
+                stop_process(process)
+
+
+def program_environment(display, home):
+    """The environment of a program under test: the display, and `home` with the data, cache,
+    configuration and runtime folders below it."""
+    # The runtime folder is private to the user, as the desktop makes it.
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env = dict(display.env)
+    env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1",
+               GDK_BACKEND="x11", LIBGL_ALWAYS_SOFTWARE="1")
+    return env
 
 
 class App:
@@ -236,12 +259,7 @@ class App:
     def __init__(self, program, display, extra_env=None, home=None, stdin=None):
         self.owns_home = home is None
         self.home = home or tempfile.mkdtemp(prefix="talvesco-e2e-")
-        env = dict(display.env)
-        env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
-                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-                   XDG_RUNTIME_DIR=self._runtime_folder(), NO_AT_BRIDGE="1",
-                   GDK_BACKEND="x11", LIBGL_ALWAYS_SOFTWARE="1")
+        env = program_environment(display, self.home)
         env.update(extra_env or {})
         self.display = display
         self.stderr_path = os.path.join(self.home, "stderr.txt")
@@ -250,12 +268,6 @@ class App:
         self.process = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.home,
                                         stdin=stdin, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr)
-
-    def _runtime_folder(self):
-        # Private to the user, as the desktop makes it; apart from the home's own files.
-        folder = os.path.join(self.home, "runtime")
-        os.makedirs(folder, mode=0o700, exist_ok=True)
-        return folder
 
     def stderr(self):
         if self._stderr.closed:

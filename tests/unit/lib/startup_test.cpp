@@ -127,6 +127,39 @@ TEST(Startup, AFailedWindowIsFatalWithTheSetupMessage) {
               std::string::npos);
 }
 
+TEST(Startup, OnlyAReleaseBuildRefusesAWebDriverSessionAndBeforeMakingAnything) {
+    struct Case {
+        shell::window::BuildKind build;
+        bool automation;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {shell::window::BuildKind::release, true, 101},
+        {shell::window::BuildKind::release, false, 0},
+        {shell::window::BuildKind::development, true, 0},
+    };
+    for (const auto& c : cases) {
+        StartupRun run;
+        bool builder_ran = false;
+        run.seams.build_kind = c.build;
+        run.seams.automation = c.automation;
+        run.seams.build_context = [&]() -> std::optional<shell::ApplicationContext> {
+            builder_ran = true;
+            return talvesco::context::inner();
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app_lib::run_startup(run.seams), c.exit_code);
+        const auto err = testing::internal::GetCapturedStderr();
+        const bool refused = c.exit_code != 0;
+        EXPECT_EQ(err.find("shell: a release build accepts no WebDriver session\n") !=
+                      std::string::npos,
+                  refused)
+            << err;
+        EXPECT_EQ(builder_ran, !refused);
+        EXPECT_EQ(run.platform_made, !refused);
+    }
+}
+
 TEST(StartupSettings, EveryRunGetsANewTwentyCharacterKey) {
     auto first = shell::StartupSettings::make_default();
     auto second = shell::StartupSettings::make_default();

@@ -126,6 +126,7 @@ struct WebViewRecord {
     // bottom edges (auto-resize).
     LogicalPosition position;
     std::optional<LogicalSize> size;
+    bool automated = false;  // the web view a WebDriver session drives
 };
 
 // One WebKit context: every web view with the same data folder and proxy shares it.
@@ -186,6 +187,15 @@ public:
                                WebKitURISchemeRequest* request, SchemeRequest incoming);
     static SchemeResponse failure_response(const SchemeAttachment& attachment, int status,
                                            std::string_view message);
+
+    // WebDriver automation (gtk_automation.cpp).
+    bool claims_automation_view() const;
+    void allow_automation(ContextRecord& context);
+    void watch_automated_view(WebViewRecord& webview);
+    // The automated web view for the session's first browsing context; null after that.
+    WebKitWebView* hand_automated_view();
+    void begin_automation_session(WebKitAutomationSession* session);
+    void end_automation_session();
 
     // Runs `action` on a later turn of the loop, unless the backend is gone by then.
     void defer(std::function<void(GtkBackend&)> action);
@@ -305,6 +315,12 @@ private:
     GtkWidget* about_dialog_ = nullptr;  // weak: cleared when the dialog is destroyed
     gulong theme_handlers_[2] = {0, 0};
 
+    // WebDriver automation: whether its web view was made, the session driving it, and
+    // whether the session has it.
+    bool automation_view_made_ = false;
+    GObjectPtr<WebKitAutomationSession> automation_session_;
+    bool automation_view_handed_ = false;
+
     // The application as a whole.
     GObjectPtr<GApplication> instance_;  // registered on the session bus, when there is one
     std::optional<Theme> application_theme_;
@@ -336,6 +352,9 @@ void ask_capture_permission(GtkWindow* parent, WebKitUserMediaPermissionRequest*
                             const std::string& origin, const std::string& application_name);
 void run_file_chooser(GtkWindow* parent, WebKitFileChooserRequest* request);
 GtkWidget* make_about_dialog(const menu::AboutMetadata& about, const std::string& fallback_name);
+
+// Clears the variables that make WebKit open its remote inspector (gtk_automation.cpp).
+void close_remote_inspector();
 
 // File drops (gtk_drag.cpp).
 void intercept_file_drops(WebViewRecord& webview);

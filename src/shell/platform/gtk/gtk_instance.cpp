@@ -29,6 +29,10 @@ InstanceRole GtkBackend::claim_single_instance_impl() {
     // a session that has no bus runs every start on its own instead.
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address == nullptr || *address == '\0') return InstanceRole::primary;
+    // A start for a WebDriver session is that session's own: handing it to a running instance
+    // would leave the driver without its browser. It also takes no name that a later
+    // ordinary start should find.
+    if (options_.automation) return InstanceRole::primary;
 
     instance_ = GObjectPtr<GApplication>::adopt(
         g_application_new(options_.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));

@@ -80,6 +80,11 @@ void post_to_main_loop(Task task) {
 Result<std::unique_ptr<Platform>> make_gtk_platform(const GtkPlatformOptions& options) {
     if (!valid_application_id(options.application_id))
         return fail("invalid application identifier: \"" + options.application_id + "\"");
+    // WebKit reads the inspector's variables when the first web context is made; a WebDriver
+    // session comes through the inspector.
+    if (options.automation && !options.remote_inspector)
+        return fail("WebDriver automation needs WebKit's remote inspector");
+    if (!options.remote_inspector) close_remote_inspector();
     keep_gl_cache_in_application_folder(options.application_id);
     if (!gtk_init_check(nullptr, nullptr))
         return fail("failed to initialise GTK: cannot open display");
@@ -130,6 +135,9 @@ GtkBackend::~GtkBackend() {
     retired_windows_.clear();
     for (auto& [key, record] : contexts_)
         g_signal_handlers_disconnect_by_data(record.context.get(), this);
+    // The contexts end their session as they go, after this backend.
+    if (automation_session_)
+        g_signal_handlers_disconnect_by_data(automation_session_.get(), this);
 }
 
 Result<int> GtkBackend::run_impl(Task ready) {

@@ -20,6 +20,12 @@ struct IconImage {
     std::uint32_t width = 0, height = 0;
 };
 
+// What a WebDriver session reports as the browser it drives ("browserName", "browserVersion").
+struct AutomationIdentity {
+    std::string name;
+    std::uint64_t major = 0, minor = 0, micro = 0;
+};
+
 struct GtkPlatformOptions {
     // The name people see (About dialog, question dialogs); also GLib's application name.
     std::string application_name;
@@ -32,6 +38,13 @@ struct GtkPlatformOptions {
     bool mock_capture_devices = false;
     // The icon of every window (and the About dialog's logo); none: the toolkit's default.
     std::optional<IconImage> icon;
+    // WebKit's remote inspector, which WebKit opens on its own when WEBKIT_INSPECTOR_SERVER or
+    // WEBKIT_INSPECTOR_HTTP_SERVER is set and which gives whoever connects the pages' scripts.
+    // False: both are cleared before WebKit starts, so no port opens.
+    bool remote_inspector = false;
+    // A WebDriver session (through WebKitWebDriver and the remote inspector) drives the first
+    // web view made; none: automation is never allowed.
+    std::optional<AutomationIdentity> automation;
 };
 
 // Initialises GTK and returns the backend. Call it on the thread that will run the event loop.

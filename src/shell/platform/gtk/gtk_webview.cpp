@@ -128,8 +128,14 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     WindowRecord* window = find_window(window_id);
     if (!window) return fail("failed to create webview: the window does not exist");
 
+    // A WebDriver session drives the first web view. Like a browser's profile for a session,
+    // its website data lives in memory and goes with the run, so a test never meets what the
+    // developer's own runs keep, nor leaves anything there.
+    const bool automated = claims_automation_view();
+    if (automated) attributes.incognito = true;
     auto context = context_for(attributes);
     if (!context) return std::unexpected(context.error());
+    if (automated) allow_automation(**context);
     // Registered before the view exists, so that its first page already has them.
     for (const SchemeAttachment& attachment : attributes.schemes)
         if (auto registered = register_scheme(**context, attachment.scheme); !registered)
@@ -159,7 +165,8 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     GtkWidget* widget = GTK_WIDGET(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", (*context)->context.get(),
                      "user-content-manager", content_manager.get(), "settings", settings.get(),
-                     "is-ephemeral", static_cast<gboolean>(attributes.incognito), nullptr));
+                     "is-ephemeral", static_cast<gboolean>(attributes.incognito),
+                     "is-controlled-by-automation", static_cast<gboolean>(automated), nullptr));
     if (!widget) return fail("failed to create webview");
 
     auto owned = std::make_unique<WebViewRecord>();
@@ -205,6 +212,7 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), data);
     watch_content_process(webview);
     if (attributes.drag_drop_enabled) intercept_file_drops(webview);
+    if (automated) watch_automated_view(webview);
 
     webviews_.emplace(webview.id, std::move(owned));
     gtk_overlay_add_overlay(GTK_OVERLAY(window->stage), widget);
