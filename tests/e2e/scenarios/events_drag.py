@@ -84,8 +84,17 @@ def drops(t, scale, folder):
         log.wait(lambda log: log.of("shell://drag-enter", listener("shell://drag-enter", 0)),
                  f"the drag entering at scale {scale}")
         drag.move(release)
-        log.wait(lambda log: log.of("shell://drag-over", listener("shell://drag-over", 0)),
-                 f"the drag moving over at scale {scale}")
+
+        # The drop is where the toolkit last saw the drag, so the release waits for the page to
+        # hear of the drag at the release point, not at a point on the way there.
+        def over_release_point(log):
+            seen = log.of("shell://drag-over", listener("shell://drag-over", 0))
+            if not seen:
+                return False
+            position = seen[-1]["payload"]["position"]
+            return (abs(position["x"] - (release[0] - left)) < scale and
+                    abs(position["y"] - (release[1] - page_top)) < scale)
+        log.wait(over_release_point, f"the drag moving over the release point at scale {scale}")
         drag.release()
         log.wait(lambda log: log.of("shell://drag-drop", listener("shell://drag-drop", 0)),
                  f"the drop at scale {scale}")
