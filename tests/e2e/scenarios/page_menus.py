@@ -1,7 +1,9 @@
 """Menus made by the page: a window menu bar whose accelerators and entries report their ids
 over the page's channel, a check entry that follows the user's toggle, a new submenu text that
 the native menu shows (its mnemonic opens it), a context menu at a position whose entry is
-clicked, and set_as_app_menu answering the shell's own menu."""
+clicked, the same menu at the pointer with an entry chosen from the keyboard, set_as_app_menu
+answering the shell's own menu, and Ctrl+Q still ending the program once the page has
+replaced every menu bar."""
 
 import json
 import re
@@ -56,10 +58,20 @@ def run(t):
     t.display.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 4), "click", "1")
     _heartbeat_until(t, lambda beat: "ctx-one" in beat["received"], "the context entry reported")
 
-    # The window's own bar has no Quit: closing the last window ends the program.
-    t.send_close(window)
+    wait_until(lambda: not _popups(t), 10, "the context menu closed")
+
+    # The same menu at the pointer; its second entry chosen from the keyboard.
+    t.display.run("xdotool", "mousemove", "--window", str(window), "300", "300")
+    _step(t, "popup-at-pointer")
+    wait_until(lambda: _popups(t), 10, "the context menu at the pointer")
+    t.display.run("xdotool", "key", "--delay", "150", "Down", "Down", "Return")
+    _heartbeat_until(t, lambda beat: "ctx-two" in beat["received"],
+                     "the context entry chosen from the keyboard")
+
+    # Neither the window's bar nor the application's has a Quit entry now; Ctrl+Q still quits.
+    t.key(window, "ctrl+q")
     code = app.wait_exit()
-    check(code == 0, f"the program ended with {code}")
+    check(code == 0, f"the program ended with {code} after Ctrl+Q")
 
 
 def _step(t, name):

@@ -168,6 +168,7 @@ public:
 
     // Menus (gtk_menu.cpp).
     void install_menu_bar(WindowRecord& window);
+    void keep_quit_shortcut(GtkAccelGroup* group);
     // Lists the open windows in every window's Window submenu.
     void refresh_window_menus();
     void run_menu_action(WindowId window, menu::StandardKind kind,

@@ -365,6 +365,21 @@ void GtkBackend::refresh_window_menus() {
     }
 }
 
+// Users expect Ctrl+Q to quit whatever menu bar the page installed; an entry of the page's
+// own that takes Ctrl+Q keeps it.
+void GtkBackend::keep_quit_shortcut(GtkAccelGroup* group) {
+    guint taken = 0;
+    gtk_accel_group_query(group, GDK_KEY_q, GDK_CONTROL_MASK, &taken);
+    if (taken > 0) return;
+    auto quit = +[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer data) -> gboolean {
+        auto* backend = static_cast<GtkBackend*>(data);
+        call_guarded("the quit shortcut", [&] { backend->request_exit_impl(0); });
+        return TRUE;
+    };
+    gtk_accel_group_connect(group, GDK_KEY_q, GDK_CONTROL_MASK, static_cast<GtkAccelFlags>(0),
+                            g_cclosure_new(G_CALLBACK(quit), this, nullptr));
+}
+
 void GtkBackend::install_menu_bar(WindowRecord& window) {
     GtkWindow* native = window.window.get();
     if (window.menu_bar) {
@@ -377,12 +392,15 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
         gtk_window_remove_accel_group(native, window.accel_group.get());
         window.accel_group.reset();
     }
-    // The window's own menu bar, else the application's.
-    const std::optional<menu::MenuBar>& bar = window.own_menu ? window.own_menu : menu_;
-    if (!bar) return;
-
     window.accel_group = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(native, window.accel_group.get());
+    // The window's own menu bar, else the application's.
+    const std::optional<menu::MenuBar>& bar = window.own_menu ? window.own_menu : menu_;
+    if (!bar) {
+        keep_quit_shortcut(window.accel_group.get());
+        return;
+    }
+
     MenuBuilder builder{this, window.id, window.accel_group.get(),
                         std::make_shared<const MenuEvents>(window.own_menu ? window.own_menu_events
                                                                            : menu_events_)};
@@ -397,6 +415,7 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
             !window.window_menu)
             window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
     }
+    keep_quit_shortcut(window.accel_group.get());
     gtk_box_pack_start(GTK_BOX(window.layout), window.menu_bar, FALSE, FALSE, 0);
     gtk_box_reorder_child(GTK_BOX(window.layout), window.menu_bar, 0);
     gtk_widget_show_all(window.menu_bar);
