@@ -1,5 +1,5 @@
 """Menus made by the page: a window menu bar whose accelerators and entries report their ids
-over the page's channel, a check entry that follows the user's toggle, a new submenu text that
+over the page's channel, a check entry that follows the user's toggle (accelerator and click), a new submenu text that
 the native menu shows (its mnemonic opens it), a context menu at a position whose entry is
 clicked, the same menu at the pointer with an entry chosen from the keyboard, set_as_app_menu
 answering the shell's own menu, and Ctrl+Q still ending the program once the page has
@@ -47,6 +47,15 @@ def run(t):
     wait_until(lambda: _popups(t), 10, "the open menu")
     t.display.run("xdotool", "key", "--delay", "150", "Down", "Return")
     _heartbeat_until(t, lambda beat: beat["received"].count("say") == 2, "say chosen from the menu")
+
+    # A click on the check entry (the menu's second) checks it.
+    t.display.run("xdotool", "mousemove", "--window", str(window), "30", "10", "click", "1")
+    x, y, width, height = wait_until(lambda: (_popups(t) or [None])[0], 10, "the open menu")
+    t.display.run("xdotool", "mousemove", str(x + width // 2), str(y + 3 * height // 4),
+                  "click", "1")
+    _heartbeat_until(t, lambda beat: beat["wrapChecked"] and beat["received"].count("wrap") == 3,
+                     "wrap checked by a click")
+    wait_until(lambda: not _popups(t), 10, "the menu closed")
 
     # A context menu at (100, 100) of the content area; its first entry clicked.
     _step(t, "popup")
