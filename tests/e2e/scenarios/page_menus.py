@@ -1,9 +1,9 @@
 """Menus made by the page: a window menu bar whose accelerators and entries report their ids
-over the page's channel, a check entry that follows the user's toggle (accelerator and click), a new submenu text that
-the native menu shows (its mnemonic opens it), a context menu at a position whose entry is
-clicked, the same menu at the pointer with an entry chosen from the keyboard, set_as_app_menu
-answering the shell's own menu, and Ctrl+Q still ending the program once the page has
-replaced every menu bar."""
+over the page's channel, a check entry that follows the user's toggle (accelerator and click),
+a new submenu text that the native menu shows (its mnemonic opens it), a context menu at a
+position whose entry is clicked, the same menu at the pointer with an entry chosen from the
+keyboard, set_as_app_menu answering the shell's own menu, and Ctrl+Q still ending the program
+once the page has replaced every menu bar."""
 
 import json
 import re
