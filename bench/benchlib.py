@@ -62,6 +62,22 @@ def rss_mib(pids, field="VmRSS"):
     return {role: (proc_status(pid, field) or 0) / 2**20 for role, pid in pids.items()}
 
 
+def tree_pss_mib(pid):
+    """Proportional set size in MiB of the process and all its descendants (the WebKit helpers
+    and, when sandboxed, the bwrap processes): shared pages are counted once between them."""
+    total = 0
+    for member in [pid, *harness.descendants(pid)]:
+        try:
+            with open(f"/proc/{member}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total / 1024
+
+
 def _stat_fields(pid):
     with open(f"/proc/{pid}/stat") as f:
         text = f.read()

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Start-up: the floor against the shell, both loading the same local page, which reports on
 its `load` event. Measures the time from exec to the report's arrival and the peak resident
-memory (VmHWM) of the UI process, read right after the report; then the process is ended.
+memory (VmHWM) of the UI process and the proportional memory (PSS) of the whole process tree
+(UI, WebKit helpers, sandbox), read right after the report; then the process is ended.
+`--unsandboxed` adds the shell with WebKit's sandbox turned off, to show what the sandbox costs.
 
 Runs interleave (floor, shell, floor, shell, ...) after one discarded warm-up pair; the table
 gives medians and the ratio. Run it under the build lock, alone on the machine:
@@ -21,7 +23,7 @@ MB = 1024 * 1024
 
 def run_once(program, display, server, timeout, grace=0.0):
     """Seconds from exec to the page's report, the UI process's VmHWM, and the CPU seconds
-    each process had used by then."""
+    each process had used by then (with the tree's PSS in MiB)."""
     benchlib.drain(server)
     timer = benchlib.Timer()
     app = harness.App(program, display)
@@ -31,6 +33,7 @@ def run_once(program, display, server, timeout, grace=0.0):
         peak = benchlib.proc_status(app.process.pid, "VmHWM")
         cpu = benchlib.process_cpu(app.process.pid)
         cpu["web_start"] = benchlib.helper_start_offsets(app.process.pid).get("web", float("nan"))
+        cpu["tree_pss"] = benchlib.tree_pss_mib(app.process.pid)
         if peak is None:
             raise harness.Failure(f"{program} ended before its memory was read: {app.stderr()}")
         return seconds, peak, cpu
@@ -60,6 +63,8 @@ def main():
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
     parser.add_argument("--timeout", type=float, default=60, help="seconds per page load")
+    parser.add_argument("--unsandboxed", action="store_true",
+                        help="also the shell with WebKit's sandbox off (a third program per round)")
     parser.add_argument("--profile", action="store_true",
                         help="instead: one start-up of each under callgrind (UI process)")
     parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind")
@@ -67,8 +72,13 @@ def main():
     benchlib.check_programs(args.shell, args.floor)
 
     programs = {"floor": args.floor, "shell": args.shell}
-    samples = {name: {"seconds": [], "peak": [], "ui_cpu": [], "web_cpu": [], "web_start": []}
-               for name in programs}
+    unsandboxed = None
+    if args.unsandboxed:
+        unsandboxed = benchlib.Wrapper(["env", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"],
+                                       args.shell)
+        programs["unsandboxed"] = unsandboxed.path
+    samples = {name: {"seconds": [], "peak": [], "ui_cpu": [], "web_cpu": [], "web_start": [],
+                      "tree_pss": []} for name in programs}
     display = harness.Display()
     server = harness.PageServer()
     server.route("/", benchlib.read_page("startup.html"))
@@ -86,16 +96,20 @@ def main():
                 samples[name]["ui_cpu"].append(cpu.get("ui", float("nan")))
                 samples[name]["web_cpu"].append(cpu.get("web", float("nan")))
                 samples[name]["web_start"].append(cpu["web_start"])
-                print(f"pair {pair:2d} {name:5s} {seconds * 1000:7.0f} ms  "
+                samples[name]["tree_pss"].append(cpu["tree_pss"])
+                print(f"pair {pair:2d} {name:11s} {seconds * 1000:7.0f} ms  "
                       f"VmHWM {peak / MB:6.1f} MB  CPU UI {cpu.get('ui', 0) * 1000:4.0f} ms "
                       f"web {cpu.get('web', 0) * 1000:4.0f} ms  web process started at "
-                      f"{cpu['web_start'] * 1000:4.0f} ms", file=sys.stderr)
+                      f"{cpu['web_start'] * 1000:4.0f} ms  tree PSS {cpu['tree_pss']:6.1f} MiB",
+                      file=sys.stderr)
     except harness.Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     finally:
         server.close()
         display.close()
+        if unsandboxed:
+            unsandboxed.remove()
 
     med = {name: {key: benchlib.median(values) for key, values in s.items()}
            for name, s in samples.items()}
@@ -107,16 +121,22 @@ def main():
                      f"{med[name]['peak'] / MB:.1f}",
                      f"{min(s['peak']) / MB:.1f}-{max(s['peak']) / MB:.1f}",
                      f"{med[name]['ui_cpu'] * 1000:.0f}", f"{med[name]['web_cpu'] * 1000:.0f}",
-                     f"{med[name]['web_start'] * 1000:.0f}"])
+                     f"{med[name]['web_start'] * 1000:.0f}", f"{med[name]['tree_pss']:.1f}"])
     print(f"start-up, {args.pairs} interleaved pairs, medians")
     print(benchlib.table(["program", "exec->load ms", "range", "VmHWM MB", "range",
-                          "UI CPU ms", "web CPU ms", "web process at ms"], rows))
+                          "UI CPU ms", "web CPU ms", "web process at ms", "tree PSS MiB"],
+                         rows))
     ratio = med["shell"]["seconds"] / med["floor"]["seconds"]
     extra = (med["shell"]["peak"] - med["floor"]["peak"]) / MB
-    print(f"time ratio shell/floor: {ratio:.3f} (target <= 1.05: "
-          f"{'met' if ratio <= 1.05 else 'missed'})")
+    print(f"time ratio shell/floor: {ratio:.3f} (target <= 1.02: "
+          f"{'met' if ratio <= 1.02 else 'missed'})")
     print(f"memory shell - floor: {extra:+.1f} MB (target <= +5 MB: "
           f"{'met' if extra <= 5 else 'missed'})")
+    if unsandboxed:
+        cost = med["shell"]["seconds"] / med["unsandboxed"]["seconds"]
+        memory = med["shell"]["tree_pss"] - med["unsandboxed"]["tree_pss"]
+        print(f"sandbox: time sandboxed/unsandboxed {cost:.3f}, "
+              f"process tree PSS {memory:+.1f} MiB")
     return 0
 
 
