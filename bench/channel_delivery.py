@@ -3,17 +3,20 @@
 
 The shell side is the end-to-end probe program (tests/e2e/tools/channel_probe.cpp: the
 development shell plus a test-only "probe" family): one call of plugin:probe|send makes it
-send --count messages of --size bytes of JSON text over a channel, from the main thread.
-The floor gets one request floor://localhost/push/<count>/<size> and evaluates one script per
-message; a message over 8191 bytes makes its page fetch the body from the floor's scheme, as
-the shell parks and the page fetches it. The page times each batch from its request to the
-last message.
+send a batch of messages over a channel, from the main thread: JSON strings of a given size,
+or raw bytes. The floor gets one request floor://localhost/push/<count>/<size> (JSON) or
+floor://localhost/push-bytes/<count>/<size> (raw) and evaluates one script per message; a
+JSON message over 8191 bytes, and every raw one, makes its page fetch the body from the
+floor's scheme (data/<size> or bytes/<size>), as the shell parks a body and its page fetches
+it. The page times each batch from its request to the last message and checks each one.
 
-Kinds: small (64-byte messages, inline) and parked (64 KiB, fetched). Runs interleave floor
-and shell per kind; the table gives medians over all batches. Build with
-`tools/locked-build.sh channel_probe bench_floor`; run alone, under the build lock:
+Kinds: small (2000 x 64-byte JSON, inline; messages/s), parked (300 x 64 KiB JSON, fetched;
+messages/s), parked-json (a few 16 MiB JSON strings) and parked-raw (a few 16 MiB of raw
+bytes), both fetched and given in MB/s (10^6 bytes). Runs interleave floor and shell per
+kind; the table gives medians over all batches. Build with
+`tools/locked-build.sh channel_probe bench_floor`; run alone, under the end-to-end lock:
 
-    flock /tmp/talvesco-build.lock python3 bench/channel_delivery.py
+    flock /tmp/talvesco-e2e.lock python3 bench/channel_delivery.py
 """
 
 import argparse
@@ -24,14 +27,27 @@ import sys
 import benchlib
 from benchlib import harness
 
-KINDS = {"small": (64, 2000), "parked": (64 * 1024, 300)}
+# kind: (bytes per message, messages per batch, body, unit of the rate)
+KINDS = {
+    "small": (64, 2000, "json", "msgs/s"),
+    "parked": (64 * 1024, 300, "json", "msgs/s"),
+    "parked-json": (16 * 2**20, 4, "json", "MB/s"),
+    "parked-raw": (16 * 2**20, 4, "bytes", "MB/s"),
+}
 PROGRAMS = ("floor", "shell")
 DEFAULT_PROBE = os.path.join(benchlib.ROOT, "build-dev", "tests", "e2e", "channel_probe")
 
 
-def run_once(program, name, size, count, batches, display, server, timeout):
+def rate(kind, batch):
+    size, count, _, unit = KINDS[kind]
+    seconds = batch["totalMs"] / 1000
+    return count * size / 1e6 / seconds if unit == "MB/s" else count / seconds
+
+
+def run_once(program, name, kind, batches, display, server, timeout):
     benchlib.drain(server)
-    config = {"target": name, "size": size, "count": count, "batches": batches}
+    size, count, body, _ = KINDS[kind]
+    config = {"target": name, "size": size, "count": count, "body": body, "batches": batches}
     page = benchlib.read_page("channels.html").replace(b"__CONFIG__", json.dumps(config).encode())
     server.route("/", page)
     server.route("/second", b"")  # the probe program's second window
@@ -64,14 +80,15 @@ def main():
     try:
         for run in range(1, args.runs + 1):
             for kind in args.kinds:
-                size, count = KINDS[kind]
+                unit = KINDS[kind][3]
                 for name in PROGRAMS:
-                    batches = run_once(programs[name], name, size, count, args.batches,
+                    batches = run_once(programs[name], name, kind, args.batches,
                                        display, server, args.timeout)
                     for batch in batches:
-                        rates[name, kind].append(count / (batch["totalMs"] / 1000))
-                    line = " ".join(f"{count / (b['totalMs'] / 1000):7.0f}/s" for b in batches)
-                    print(f"run {run} {kind:6s} {name:5s} {line}", file=sys.stderr)
+                        rates[name, kind].append(rate(kind, batch))
+                    line = " ".join(f"{rate(kind, b):8.1f}" for b in batches)
+                    print(f"run {run} {kind:11s} {name:5s} {line} {unit}", file=sys.stderr,
+                          flush=True)
     except harness.Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
@@ -83,12 +100,12 @@ def main():
           f"each after one warm-up batch; medians")
     rows = []
     for kind in args.kinds:
-        size, count = KINDS[kind]
+        size, count, body, unit = KINDS[kind]
         floor = benchlib.median(rates["floor", kind])
         shell = benchlib.median(rates["shell", kind])
-        rows.append([kind, str(size), str(count), f"{floor:.0f}", f"{shell:.0f}",
+        rows.append([kind, body, str(size), str(count), unit, f"{floor:.1f}", f"{shell:.1f}",
                      f"{shell / floor:.3f}"])
-    print(benchlib.table(["kind", "bytes", "per batch", "floor msgs/s", "shell msgs/s",
+    print(benchlib.table(["kind", "body", "bytes", "per batch", "unit", "floor", "shell",
                           "shell/floor"], rows))
     return 0
 

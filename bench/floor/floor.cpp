@@ -15,13 +15,19 @@
 // and followed by <count> scripts, one per message as the shell sends them: a JSON string of
 // <size> bytes inline, window.__floorChannel({message, index}), when <size> is at most 8191;
 // otherwise window.__floorFetch(<size>, index), after which the page fetches
-// floor://localhost/data/<size>, answered with a JSON string of that size.
+// floor://localhost/data/<size>, answered with a JSON string of that size. Raw bodies:
+// floor://localhost/push-bytes/<count>/<size> is followed by <count> scripts
+// window.__floorFetchBytes(<size>, index), after which the page fetches
+// floor://localhost/bytes/<size>, answered with that many bytes (byte i is i % 256), as
+// application/octet-stream. Bodies are built in place in the buffer the response stream
+// reads, with no copy, as the least a program could do.
 //
 // Usage: floor [URL]   (default http://localhost:3000/, the address a development shell loads)
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,33 +52,76 @@ std::string delivery_script(const char* payload);
 void evaluate(WebKitWebView* view, const std::string& script);
 bool all_digits(const char* text);
 
-void push_messages(WebKitWebView* view, const char* count_and_size);
+void push_messages(WebKitWebView* view, const char* count_and_size, bool bytes);
+
+// The largest body the data routes build.
+constexpr unsigned long kMaxBody = 64ul << 20;
+
+// A body answered by the scheme: a buffer the response stream takes over.
+struct Body {
+    char* data = nullptr;
+    gsize length = 0;
+    const char* content_type = "application/json";
+};
+
+Body copied_body(const std::string& text) {
+    return {static_cast<char*>(g_memdup2(text.data(), text.size())), text.size()};
+}
 
 // A JSON string of `size` bytes (at least 2).
-std::string json_string_of(unsigned long size) {
-    return '"' + std::string(size < 2 ? 0 : size - 2, 'j') + '"';
+Body json_string_of(unsigned long size) {
+    if (size < 2) size = 2;
+    auto* data = static_cast<char*>(g_malloc(size));
+    data[0] = '"';
+    std::memset(data + 1, 'j', size - 2);
+    data[size - 1] = '"';
+    return {data, size};
+}
+
+// `size` bytes, byte i being i % 256: one period written, then doubled.
+Body bytes_of(unsigned long size) {
+    auto* data = static_cast<char*>(g_malloc(size == 0 ? 1 : size));
+    for (unsigned long i = 0; i < size && i < 256; ++i) data[i] = static_cast<char>(i);
+    for (unsigned long filled = 256; filled < size; filled *= 2)
+        std::memcpy(data + filled, data, std::min(filled, size - filled));
+    return {data, size, "application/octet-stream"};
+}
+
+// The size after `prefix` in `path`, when the path is that prefix and digits up to kMaxBody.
+bool sized_route(const char* path, const char* prefix, unsigned long& size) {
+    if (!path || !g_str_has_prefix(path, prefix) || !all_digits(path + std::strlen(prefix)))
+        return false;
+    size = std::strtoul(path + std::strlen(prefix), nullptr, 10);
+    return size <= kMaxBody;
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     const char* path = webkit_uri_scheme_request_get_path(request);
     const bool emit = path && g_str_has_prefix(path, "/emit/") && all_digits(path + 6);
     const bool push = path && g_str_has_prefix(path, "/push/");
-    std::string answer = kAnswer;
-    if (path && g_str_has_prefix(path, "/data/") && all_digits(path + 6))
-        answer = json_string_of(std::strtoul(path + 6, nullptr, 10));
+    const bool push_bytes = path && g_str_has_prefix(path, "/push-bytes/");
+    unsigned long size = 0;
+    Body answer;
+    if (sized_route(path, "/data/", size)) {
+        answer = json_string_of(size);
+    } else if (sized_route(path, "/bytes/", size)) {
+        answer = bytes_of(size);
+    } else {
+        answer = copied_body(kAnswer);
+    }
     if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
         drain(body);
         g_object_unref(body);
     }
-    const gsize length = answer.size();
-    GInputStream* stream = g_memory_input_stream_new_from_data(
-        g_memdup2(answer.data(), length), static_cast<gssize>(length), g_free);
+    const gsize length = answer.length;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(answer.data, static_cast<gssize>(length), g_free);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, "application/json");
+    webkit_uri_scheme_response_set_content_type(response, answer.content_type);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", "application/json");
+    soup_message_headers_append(headers, "Content-Type", answer.content_type);
     // Without it WebKit refuses the answer to an http page (another origin).
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
@@ -81,16 +130,21 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
     if (emit)
         evaluate(webkit_uri_scheme_request_get_web_view(request), delivery_script(path + 6));
-    if (push) push_messages(webkit_uri_scheme_request_get_web_view(request), path + 6);
+    if (push) push_messages(webkit_uri_scheme_request_get_web_view(request), path + 6, false);
+    if (push_bytes)
+        push_messages(webkit_uri_scheme_request_get_web_view(request), path + 12, true);
 }
 
-void push_messages(WebKitWebView* view, const char* count_and_size) {
+void push_messages(WebKitWebView* view, const char* count_and_size, bool bytes) {
     unsigned count = 0;
     unsigned long size = 0;
     if (std::sscanf(count_and_size, "%u/%lu", &count, &size) != 2) return;
-    const std::string message = json_string_of(size);
+    const std::string message = '"' + std::string(size < 2 ? 0 : size - 2, 'j') + '"';
     for (unsigned i = 0; i < count; ++i) {
-        if (size <= 8191) {
+        if (bytes) {
+            evaluate(view, "window.__floorFetchBytes(" + std::to_string(size) + ", " +
+                               std::to_string(i) + ")");
+        } else if (size <= 8191) {
             evaluate(view, "window.__floorChannel({message: " + message +
                                ", index: " + std::to_string(i) + "})");
         } else {

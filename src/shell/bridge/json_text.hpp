@@ -24,6 +24,12 @@ Result<nlohmann::json> parse_json(std::string_view text);
 // message.
 Result<void> check_json(std::string_view text);
 
+// A quick check, cheap for texts of many megabytes: true only for a text that check_json
+// certainly accepts. It answers false for every invalid text, and also for valid ones that are
+// rare or subtle (a byte-order mark, a number with an exponent or of over 300 characters, an
+// escaped surrogate), which check_json then leaves to the parser.
+bool plainly_valid_json(std::string_view text);
+
 // `value` serialised compactly; invalid UTF-8 in strings is replaced by U+FFFD.
 std::string dump_json(const nlohmann::json& value);
 

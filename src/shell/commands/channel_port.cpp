@@ -10,7 +10,7 @@ namespace shell {
 Result<void> ChannelPort::post_script(const ChannelAddressee& addressee, std::string script) const {
     const std::shared_lock lock(mutex_);
     if (!services_) return fail("the application has ended");
-    return services_->post_script_to_document(addressee.webview_label, addressee.document,
+    return services_->deliver_script_to_document(addressee.webview_label, addressee.document,
                                               std::move(script));
 }
 

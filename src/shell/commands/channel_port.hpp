@@ -20,7 +20,7 @@ public:
     explicit ChannelPort(ShellServices& services) : services_(&services) {}
 
     ChannelDataQueue& data() { return data_; }
-    // Any thread: see ShellServices::post_script_to_document. Fails once the port is closed.
+    // Any thread: see ShellServices::deliver_script_to_document. Fails once the port is closed.
     Result<void> post_script(const ChannelAddressee& addressee, std::string script) const;
     // The shell's end: later scripts fail. Waits for posts under way.
     void close();

@@ -69,6 +69,15 @@ public:
                                                  std::string /*script*/) {
         return fail("webview not found");
     }
+    // As post_script_to_document, except that on the main thread the script is evaluated at
+    // once rather than after a turn of the loop: for senders whose receivers order what they
+    // get by an index of their own (channels), so that overtaking scripts still queued from
+    // other threads does no harm. By default the same as post_script_to_document.
+    virtual Result<void> deliver_script_to_document(std::string_view webview_label,
+                                                    platform::DocumentGeneration document,
+                                                    std::string script) {
+        return post_script_to_document(webview_label, document, std::move(script));
+    }
     // The application's channel port (data queue and script posting); any thread. None by
     // default: channels cannot be opened then.
     virtual std::shared_ptr<ChannelPort> channel_port() { return nullptr; }

@@ -347,6 +347,17 @@ Result<void> Shell::post_script_to_document(std::string_view webview_label,
     return {};
 }
 
+Result<void> Shell::deliver_script_to_document(std::string_view webview_label,
+                                               platform::DocumentGeneration document,
+                                               std::string script) {
+    if (!platform_->is_main_thread())
+        return post_script_to_document(webview_label, document, std::move(script));
+    const auto target = find_webview(webview_label);
+    if (!target) return fail("webview not found");
+    platform_->evaluate_script_in_document(target->id, document, std::move(script));
+    return {};
+}
+
 std::vector<std::string> Shell::family_names() const {
     std::vector<std::string> names;
     for (const auto& family : families_) names.push_back(family->name());

@@ -57,6 +57,9 @@ public:
     Result<void> post_script_to_document(std::string_view webview_label,
                                          platform::DocumentGeneration document,
                                          std::string script) override;
+    Result<void> deliver_script_to_document(std::string_view webview_label,
+                                            platform::DocumentGeneration document,
+                                            std::string script) override;
     std::shared_ptr<ChannelPort> channel_port() override { return channel_port_; }
     PageEvents& page_events() override { return events_; }
     ResourceScope resources_of(std::string_view webview_label) const override;

@@ -4,6 +4,7 @@
 // "second", at /second, to call from another web view. Test-only: the probe's grant is added
 // to this program's copy of the access table; the shipped program's table stays as it is.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -50,8 +51,12 @@ std::optional<ChannelBody> message_of(const nlohmann::json& wanted) {
     if (auto size = wanted.find("bytes"); size != wanted.end() && size->is_number_unsigned()) {
         const auto n = size->get<std::size_t>();
         if (n > (1u << 24)) return std::nullopt;
+        // One period written, then doubled: the benchmark's 16 MiB bodies are built at
+        // memory speed, as the floor builds its own.
         std::vector<std::uint8_t> bytes(n);
-        for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i % 256);
+        for (std::size_t i = 0; i < n && i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+        for (std::size_t filled = 256; filled < n; filled *= 2)
+            std::copy_n(bytes.begin(), std::min(filled, n - filled), bytes.begin() + filled);
         return bytes;
     }
     if (auto value = wanted.find("json"); value != wanted.end()) return shell::ChannelJson{value->dump()};

@@ -73,6 +73,23 @@ TEST(JsonTestSuite, SchemeBodies) {
     }
 }
 
+// The quick check passes a file only when the parser does (JSONTestSuite's hard cases: bad
+// UTF-8, lone surrogates, huge numbers, stray bytes between tokens).
+TEST(JsonTestSuite, QuickCheckPassesOnlyWhatTheParserPasses) {
+    std::vector<SuiteFile> files;
+    ASSERT_NO_FATAL_FAILURE(read_suite(files));
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        if (plainly_valid_json(file.content)) {
+            EXPECT_TRUE(nlohmann::json::accept(file.content) &&
+                        file.content.find('\0') == std::string::npos);
+        }
+        if (file.name.front() == 'n') {
+            EXPECT_FALSE(plainly_valid_json(file.content));
+        }
+    }
+}
+
 TEST(JsonTestSuite, MessageChannelTexts) {
     const Url page = *Url::parse("http://localhost:3000/");
     std::vector<SuiteFile> files;

@@ -136,6 +136,33 @@ TEST(Shell, BuildFailuresComeBackAsErrorsBeforeTheLoop) {
     EXPECT_EQ(run.platform->calls, (std::vector<std::string>{"set_application_menu"}));
 }
 
+// Channel scripts: from the main thread evaluated at once, in the document named; from another
+// thread posted to the loop as post_script_to_document does.
+TEST(Shell, DeliveredScriptsFromTheMainThreadNeedNoTurnOfTheLoop) {
+    ShellRun run;
+    std::vector<std::string> at_once;
+    std::vector<std::string> failures;
+    run.settings.setup = [&](shell::ShellServices& services) -> shell::Result<void> {
+        auto& view = run.platform->webviews.begin()->second;
+        const auto document = view.document.generation;
+        const auto label = services.window_labels().at(0);
+        (void)services.deliver_script_to_document(label, document, "main");
+        (void)services.deliver_script_to_document(label, document + 1, "other document");
+        std::thread([&] {
+            (void)services.deliver_script_to_document(label, document, "worker");
+        }).join();
+        at_once = view.evaluated;
+        if (auto sent = services.deliver_script_to_document("nobody", document, "x"); !sent)
+            failures.push_back(sent.error().message);
+        return {};
+    };
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(at_once, (std::vector<std::string>{"main"}));
+    EXPECT_EQ(run.platform->webviews.begin()->second.evaluated,
+              (std::vector<std::string>{"main", "worker"}));
+    EXPECT_EQ(failures, (std::vector<std::string>{"webview not found"}));
+}
+
 TEST(Shell, TheLoopRefusesToRunOffTheMainThread) {
     // The platform is made on one thread (its main thread) and the shell runs on another.
     std::unique_ptr<FakePlatform> fake;
