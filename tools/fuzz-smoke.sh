@@ -11,12 +11,18 @@ if [ ${#targets[@]} -eq 0 ]; then
     echo "no fuzz targets in $build/tests/fuzz (run make fuzz first)" >&2
     exit 1
 fi
+dictionaries="$(cd "$(dirname "$0")/.." && pwd)/tests/fuzz"
 for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus="$build/corpus/$name"
     mkdir -p "$corpus" "$build/findings"
     log="$build/corpus/$name.log"
-    if ! "$target" -max_total_time="$seconds" -print_final_stats=1 \
+    # A target's tokens, when it has a list of them (tests/fuzz/<name without _fuzz>.dict).
+    dictionary=()
+    if [ -f "$dictionaries/${name%_fuzz}.dict" ]; then
+        dictionary=(-dict="$dictionaries/${name%_fuzz}.dict")
+    fi
+    if ! "$target" -max_total_time="$seconds" -print_final_stats=1 "${dictionary[@]}" \
             -artifact_prefix="$build/findings/$name-" "$corpus" >"$log" 2>&1; then
         tail -40 "$log"
         echo "FAILED: $name (log: $log, input in $build/findings/)" >&2

@@ -19,6 +19,11 @@ namespace shell::bridge {
 // Failure: the JSON parser's message, or a message naming the member that does not fit.
 Result<BridgeCall> decode_bridge_message(std::string_view text, const Url& page_address);
 
+// The same decoding through a parse of the whole document. decode_bridge_message reads the
+// messages the page's transport sends in one pass and hands every other text to this one;
+// both give the same result for every text (the tests and a fuzzer compare them).
+Result<BridgeCall> decode_bridge_message_in_full(std::string_view text, const Url& page_address);
+
 // console.error(T), T being `message` as a JSON string literal.
 std::string console_error_script(std::string_view message);
 

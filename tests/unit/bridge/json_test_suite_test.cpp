@@ -1,6 +1,6 @@
-// Every file of JSONTestSuite's test_parsing as an "ipc" request body and as a message-channel
-// text: y_ files decode, n_ files are refused with the parser's message, i_ files may go either
-// way; nothing crashes.
+// Every file of JSONTestSuite's test_parsing as an "ipc" request body, as a message-channel
+// text and as the payload of a message-channel call: y_ files decode, n_ files are refused with
+// the parser's message, i_ files may go either way; nothing crashes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -105,6 +105,32 @@ TEST(JsonTestSuite, MessageChannelTexts) {
         const std::string script = console_error_script(call.error().message);
         ASSERT_THAT(script, ::testing::StartsWith("console.error(\""));
         EXPECT_TRUE(check_json(std::string_view(script).substr(14, script.size() - 15)));
+    }
+}
+
+TEST(JsonTestSuite, PayloadsOfMessageChannelCalls) {
+    // Each file as the payload of a usual call message: the one-pass reading and the
+    // whole-document decoder agree; y_ files become calls that carry the file's value.
+    const Url page = *Url::parse("http://localhost:3000/");
+    std::vector<SuiteFile> files;
+    ASSERT_NO_FATAL_FAILURE(read_suite(files));
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string text = R"({"cmd":"c","callback":1,"error":2,"payload":)" + file.content +
+                                 R"(,"__SHELL_INVOKE_KEY__":"k"})";
+        auto fast = decode_bridge_message(text, page);
+        auto full = decode_bridge_message_in_full(text, page);
+        ASSERT_EQ(fast.has_value(), full.has_value());
+        if (!full) {
+            EXPECT_EQ(fast.error().message, full.error().message);
+            continue;
+        }
+        const auto& body = std::get<nlohmann::json>(fast->body);
+        EXPECT_EQ(dump_json(body), dump_json(std::get<nlohmann::json>(full->body)));
+        EXPECT_EQ(body.type(), std::get<nlohmann::json>(full->body).type());
+        if (file.name.front() == 'y') {
+            EXPECT_EQ(body, nlohmann::json::parse(file.content));
+        }
     }
 }
 

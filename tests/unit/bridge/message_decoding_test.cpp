@@ -93,6 +93,140 @@ TEST(BridgeMessageDecoding, TextsThatAreNotMessageObjectsFail) {
     }
 }
 
+// decode_bridge_message reads the usual messages in one pass and leaves the rest to the
+// whole-document decoder; on every text both must give the same call or the same message.
+void expect_same_as_whole_document_decoding(const std::string& text) {
+    const auto fast = decode_bridge_message(text, page());
+    const auto full = decode_bridge_message_in_full(text, page());
+    const std::string shown = text.substr(0, 120);
+    ASSERT_EQ(fast.has_value(), full.has_value()) << shown;
+    if (!full) {
+        EXPECT_EQ(fast.error().message, full.error().message) << shown;
+        return;
+    }
+    EXPECT_EQ(fast->command, full->command) << shown;
+    EXPECT_EQ(fast->callback, full->callback) << shown;
+    EXPECT_EQ(fast->error, full->error) << shown;
+    EXPECT_EQ(fast->invoke_key, full->invoke_key) << shown;
+    EXPECT_EQ(fast->headers, full->headers) << shown;
+    EXPECT_EQ(fast->page_address, full->page_address) << shown;
+    const auto& fast_body = std::get<nlohmann::json>(fast->body);
+    const auto& full_body = std::get<nlohmann::json>(full->body);
+    EXPECT_EQ(fast_body.type(), full_body.type()) << shown;
+    EXPECT_EQ(fast_body.dump(), full_body.dump()) << shown;
+}
+
+TEST(BridgeMessageDecoding, EveryTextDecodesAsTheWholeDocumentDecoderDoesIt) {
+    const std::string head = R"({"cmd":"c","callback":1,"error":2,)";
+    const std::string key = R"("__SHELL_INVOKE_KEY__":"k")";
+    const auto with_payload = [&](std::string_view payload) {
+        return head + R"("payload":)" + std::string(payload) + "," + key + "}";
+    };
+    const auto with_options = [&](std::string_view options) {
+        return head + R"("options":)" + std::string(options) + R"(,"payload":{},)" + key + "}";
+    };
+    const std::string cases[] = {
+        // What the page's transport sends, and the same with white space everywhere.
+        R"({"cmd":"plugin:app|version","callback":3,"error":4,"options":{"customProtocolIpcBlocked":true},"payload":{},"__SHELL_INVOKE_KEY__":"abc"})",
+        " \t\r\n{ \"cmd\" : \"c\" ,\n\"callback\"\t:\r1 , \"error\" :2 , \"payload\" : [ 1 , { } ] "
+        ","
+        " \"__SHELL_INVOKE_KEY__\" : \"k\" } \n",
+        // Members in any order, options absent.
+        R"({"__SHELL_INVOKE_KEY__":"k","payload":null,"error":0,"callback":4294967295,"cmd":""})",
+        // Repeated members: the last one counts.
+        R"({"cmd":"a","cmd":"b","callback":1,"error":2,"payload":1,"payload":2,)" + key + "}",
+        R"({"cmd":"c","callback":"x","callback":1,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":1,"callback":-1,"error":2,"payload":{},)" + key + "}",
+        with_options(R"({"headers":{"a":"1"}},"options":{"headers":{"b":"2"}})"),
+        with_options(R"({"headers":{"a":"1","a":"2","A":"3"}})"),
+        with_options(R"({"customProtocolIpcBlocked":1,"customProtocolIpcBlocked":false})"),
+        with_options(R"({"customProtocolIpcBlocked":false,"customProtocolIpcBlocked":"x"})"),
+        // Escapes and bytes beyond ASCII in names and texts.
+        R"({"\u0063md":"c","callback":1,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"a\"b\\c\/\u00e9\ud83d\ude00","callback":1,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"\ud800","callback":1,"error":2,"payload":{},)" + key + "}",
+        "{\"cmd\":\"\xC3\xA9\",\"callback\":1,\"error\":2,\"payload\":{}," + key + "}",
+        "{\"cmd\":\"\xC3\",\"callback\":1,\"error\":2,\"payload\":{}," + key + "}",
+        "{\"cmd\":\"\xED\xA0\x80\",\"callback\":1,\"error\":2,\"payload\":{}," + key + "}",
+        "{\"cmd\":\"a\tb\",\"callback\":1,\"error\":2,\"payload\":{}," + key + "}",
+        "{\"cmd\":\"a\x7F\",\"callback\":1,\"error\":2,\"payload\":{}," + key + "}",
+        with_options(R"({"headers":{"X-\u00e9":"\u00e9"}})"),
+        with_options("{\"headers\":{\"X\":\"\xFF\"}}"),
+        // Ids: only unsigned integers that fit in 32 bits.
+        R"({"cmd":"c","callback":1.0,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":-0,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":0,"error":4294967296,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":0,"error":18446744073709551616,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":01,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":1e2,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":10E0,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":00000000001,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":9999999999,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":true,"error":2,"payload":{},)" + key + "}",
+        // Payloads of every kind, valid or not.
+        with_payload("-0"),
+        with_payload("-0.0"),
+        with_payload("1.0"),
+        with_payload("1E400"),
+        with_payload("-9223372036854775809"),
+        with_payload("18446744073709551615"),
+        with_payload("\"\\u0000\""),
+        with_payload("\"a\\\"]}\""),
+        with_payload("tru"),
+        with_payload("truex"),
+        with_payload("nul"),
+        with_payload("[1,]"),
+        with_payload("[}"),
+        with_payload("{\"a\":1,\"a\":2}"),
+        with_payload("[\"\xFF\"]"),
+        with_payload("\xEF\xBB\xBF{}"),
+        with_payload("1 2"),
+        with_payload(""),
+        with_payload(std::string("[1\0]", 4)),
+        with_payload(std::string(300, '[') + std::string(300, ']')),
+        with_payload(std::string(999, '[') + std::string(999, ']')),
+        with_payload(std::string(998, '[') + std::string(998, ']')),
+        // Options and headers of other shapes.
+        with_options("null"),
+        with_options("{}"),
+        with_options("[]"),
+        with_options("nullx"),
+        with_options(R"({"headers":{}})"),
+        with_options(R"({"headers":{"b":"1","a":"2"}})"),
+        with_options(R"({"headers":null,"other":1})"),
+        with_options(R"({"headers":{"a":null}})"),
+        with_options(R"({"customProtocolIpcBlocked":null})"),
+        with_options(R"({"customProtocolIpcBlocked":truefalse})"),
+        // Around the object.
+        std::string("\xEF\xBB\xBF") + with_payload("{}"),
+        with_payload("{}") + "x",
+        with_payload("{}") + std::string(1, '\0'),
+        with_payload("{}") + " {}",
+        std::string(1, '\0') + with_payload("{}"),
+        "{}",
+        "",
+        "{",
+        "[]",
+        R"({"cmd":"c","callback":1,"error":2,"payload":{},)" + key + ",}",
+        R"({"cmd":"c","callback":1,"error":2,"payload":{},)" + key + ",\"x\":1}",
+        R"({"cmd":"c" "callback":1,"error":2,"payload":{},)" + key + "}",
+        R"({"cmd":"c","callback":1,"error":2,"payload":{}})",
+        R"({"cmd":"c","callback":1,"error":2,)" + key + "}",
+    };
+    for (const auto& text : cases) expect_same_as_whole_document_decoding(text);
+}
+
+TEST(BridgeMessageDecoding, RepeatedMembersCountWithTheirLastValue) {
+    auto call = decode_bridge_message(
+        R"({"cmd":"a","cmd":"b","callback":1,"error":2,"payload":1,"payload":[2],)"
+        R"("options":{"headers":{"x":"1","x":"2"}},"__SHELL_INVOKE_KEY__":"k"})",
+        page());
+    ASSERT_TRUE(call) << call.error().message;
+    EXPECT_EQ(call->command, "b");
+    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json::array({2}));
+    EXPECT_THAT(call->headers, ::testing::ElementsAre(Header{"x", "2"}));
+}
+
 TEST(BridgeMessageDecoding, ConsoleErrorScriptQuotesTheMessage) {
     EXPECT_EQ(console_error_script("bad \"x\"\n"), R"(console.error("bad \"x\"\n"))");
     EXPECT_EQ(console_error_script("last read: '\xFF'"),
