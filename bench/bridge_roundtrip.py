@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Bridge round trips: sequential calls from the page, the shell against the floor.
+"""Bridge round trips: calls from the page, one after the other or many at once, the shell
+against the floor.
 
 Routes:
   scheme   shell: `await invoke('plugin:app|version')` over the "ipc" scheme;
@@ -9,11 +10,16 @@ Routes:
            message handler after the first call; floor: postMessage to its "floor" handler,
            answered with webkit_web_view_evaluate_javascript.
 
-Two measurements (--measure):
-  wall          calls per second and median latency per call (each batch of --calls is
-                timed whole and in chunks of --chunk calls; the page's clock ticks in whole
-                milliseconds). Runs interleave floor, shell per route; medians over all
-                batches of all runs.
+Three measurements (--measure):
+  wall          sequential calls: calls per second and median latency per call (each batch
+                of --calls is timed whole and in chunks of --chunk calls; the page's clock
+                ticks in whole milliseconds). Runs interleave floor, shell per route; medians
+                over all batches of all runs.
+  concurrent    rounds of --concurrent calls started together and awaited together
+                (Promise.all): calls per second of each round, medians over all rounds of all
+                runs. Runs interleave floor, shell with plugin:app|version and shell with
+                plugin:path|join per route; every answer is checked against its call (join's
+                answer names the call, so an answer handed to the wrong call shows).
   instructions  instructions per call of the UI process under callgrind
                 (--trace-children=no: the web and network processes run natively). Each
                 program runs --repeat times with a warm-up and then --small calls, and as
@@ -24,6 +30,7 @@ Run it under the build lock, alone on the machine, one measurement (and for inst
 route, ~4 minutes) per lock hold:
 
     flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure wall
+    flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure concurrent
     flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions --routes scheme
     flock /tmp/talvesco-build.lock python3 bench/bridge_roundtrip.py --measure instructions --routes channel
 """
@@ -60,6 +67,12 @@ def checked(result, route, batches, stderr):
         raise harness.Failure(f"{name}: first answer {result.get('first')!r}\n{stderr}")
     if len(result["batches"]) != batches or any(b["wrong"] for b in result["batches"]):
         raise harness.Failure(f"{name}: wrong answers or missing batches: {result}")
+    check_violations(result, route)
+    return result
+
+
+def check_violations(result, route):
+    name = result.get("target")
     # The shell's channel run must have switched over at its first call and stayed there.
     expected = 1 if (route == "channel" and name.startswith("shell")) else 0
     if route == "channel" and result.get("violations") != expected:
@@ -67,6 +80,21 @@ def checked(result, route, batches, stderr):
                               f"expected {expected}")
     if route == "scheme" and result.get("violations"):
         raise harness.Failure(f"{name}: scheme requests blocked")
+
+
+def checked_concurrent(result, route, rounds, concurrent, stderr):
+    """The concurrent page's report: every answer present and matched to its call."""
+    name = f"{result.get('target')} ({result.get('variant')})"
+    if "error" in result:
+        raise harness.Failure(f"{name}: page error {result['error']}\n{stderr}")
+    if result.get("firstWrong") is not False:
+        raise harness.Failure(f"{name}: first answer {result.get('first')!r}\n{stderr}")
+    if result.get("warmWrong"):
+        raise harness.Failure(f"{name}: {result['warmWrong']} wrong answers while warming up")
+    if len(result["rounds"]) != rounds or any(
+            r["wrong"] or r["answers"] != concurrent for r in result["rounds"]):
+        raise harness.Failure(f"{name}: wrong or missing answers or rounds: {result['rounds']}")
+    check_violations(result, route)
     return result
 
 
@@ -152,6 +180,62 @@ def measure_wall(args, programs, display, server):
                          rows))
 
 
+# --- concurrent calls ----------------------------------------------------------------------
+
+def measure_concurrent(args, programs, display, server):
+    # The floor answers every call alike; "join" makes the shell's answers differ per call, so
+    # that one handed to the wrong call would show.
+    contestants = [("floor", "version")] + [("shell", v) for v in args.variants]
+    rates = {(p, v, r): [] for p, v in contestants for r in ROUTES}
+    cpu_per_call = {(p, v, r): {"ui": [], "web": [], "network": []}
+                    for p, v in contestants for r in ROUTES}
+    calls_per_run = args.rounds * args.concurrent
+    for run in range(1, args.runs + 1):
+        for route in args.routes:
+            for name, variant in contestants:
+                serve(server, name, route,
+                      {"mode": "concurrent", "variant": variant, "concurrent": args.concurrent,
+                       "warmRounds": args.warm_rounds, "rounds": args.rounds})
+                report, stderr, cpu = run_page(programs[name], display, server, args.timeout)
+                checked_concurrent(report, route, args.rounds, args.concurrent, stderr)
+                for role, seconds in cpu.items():
+                    cpu_per_call[name, variant, route][role].append(
+                        seconds * 1e6 / calls_per_run)
+                round_rates = [args.concurrent / (r["ms"] / 1000) for r in report["rounds"]]
+                rates[name, variant, route].extend(round_rates)
+                print(f"run {run} {route:7s} {name:5s} {variant:7s} median "
+                      f"{benchlib.median(round_rates):6.0f}/s (rounds "
+                      f"{min(round_rates):.0f}-{max(round_rates):.0f})", file=sys.stderr)
+
+    print(f"concurrent calls: {args.runs} interleaved runs x {args.rounds} rounds of "
+          f"{args.concurrent} calls started together and awaited together (after "
+          f"{args.warm_rounds} warm-up rounds), every answer checked against its call; "
+          f"medians over all rounds")
+    rows = []
+    for route in args.routes:
+        f_rate = benchlib.median(rates["floor", "version", route])
+        for name, variant in contestants:
+            rate = benchlib.median(rates[name, variant, route])
+            values = rates[name, variant, route]
+            ratio = rate / f_rate
+            verdict = "-" if name == "floor" else (
+                ("met" if ratio >= 0.9 else "missed") if variant == "version" else "(other command)")
+            rows.append([f"{route} {name} {variant}", str(len(values)), f"{rate:.0f}",
+                         f"{min(values):.0f}-{max(values):.0f}",
+                         f"{ratio:.3f}", verdict])
+    print(benchlib.table(["route program command", "rounds", "calls/s", "range",
+                          "/ floor", "target >= 0.9"], rows))
+    print("CPU per call (microseconds; median of runs; from /proc, timed rounds)")
+    rows = []
+    for route in args.routes:
+        for name, variant in contestants:
+            c = cpu_per_call[name, variant, route]
+            rows.append([f"{route} {name} {variant}"] + [f"{benchlib.median(c[role]):.1f}"
+                                                         for role in ("ui", "web", "network")])
+    print(benchlib.table(["route program command", "UI process", "web process",
+                          "network process"], rows))
+
+
 # --- instructions --------------------------------------------------------------------------
 
 def callgrind_run(args, program, name, route, calls, repeat, display, server, out_dir):
@@ -213,22 +297,36 @@ def measure_instructions(args, programs, display, server):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--measure", choices=("wall", "instructions"), default="wall")
+    parser.add_argument("--measure", choices=("wall", "concurrent", "instructions"),
+                        default="wall")
     parser.add_argument("--routes", nargs="+", choices=ROUTES, default=list(ROUTES))
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
     parser.add_argument("--warm", type=int, default=1000, help="warm-up calls per run (wall)")
     parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
     parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
-    parser.add_argument("--runs", type=int, default=8, help="interleaved runs (wall)")
+    parser.add_argument("--runs", type=int, default=8,
+                        help="interleaved runs (wall, concurrent)")
     parser.add_argument("--chunk", type=int, default=100, help="calls per timed chunk (wall)")
+    parser.add_argument("--concurrent", type=int, default=1000,
+                        help="calls started together per round (concurrent)")
+    parser.add_argument("--rounds", type=int, default=20,
+                        help="timed rounds per run (concurrent)")
+    parser.add_argument("--warm-rounds", type=int, default=3,
+                        help="warm-up rounds per run (concurrent)")
+    parser.add_argument("--variants", nargs="+", choices=("version", "join"),
+                        default=["version", "join"],
+                        help="the shell's commands (concurrent): plugin:app|version, answered "
+                             "alike to every call as the floor does, and plugin:path|join, whose "
+                             "answer names its call")
     parser.add_argument("--warm-instructions", type=int, default=200,
                         help="warm-up calls per run (instructions)")
     parser.add_argument("--small", type=int, default=200, help="smaller batch (instructions)")
     parser.add_argument("--large", type=int, default=1200, help="larger batch (instructions)")
     parser.add_argument("--repeat", type=int, default=2,
                         help="runs per program and batch size (instructions)")
-    parser.add_argument("--timeout", type=float, default=120, help="seconds per run (wall)")
+    parser.add_argument("--timeout", type=float, default=120,
+                        help="seconds per run (wall, concurrent)")
     parser.add_argument("--callgrind-timeout", type=float, default=300,
                         help="seconds per run under callgrind")
     parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind",
@@ -246,6 +344,8 @@ def main():
     try:
         if args.measure == "wall":
             measure_wall(args, programs, display, server)
+        elif args.measure == "concurrent":
+            measure_concurrent(args, programs, display, server)
         else:
             measure_instructions(args, programs, display, server)
     except harness.Failure as failure:

@@ -1,7 +1,9 @@
-// Sequential round trips from the page: each call awaits the previous one's answer.
-// BENCH (set by the page) = {target, warm, calls, batches, chunk}. performance.now() ticks in
-// whole milliseconds here, so calls are timed in chunks of `chunk` calls and whole batches,
-// never one by one.
+// Round trips from the page.
+// Sequential (default): each call awaits the previous one's answer. BENCH (set by the page) =
+// {target, warm, calls, batches, chunk}. performance.now() ticks in whole milliseconds here,
+// so calls are timed in chunks of `chunk` calls and whole batches, never one by one.
+// Concurrent (BENCH.mode "concurrent"): rounds of BENCH.concurrent calls started together and
+// then awaited together; BENCH = {target, mode, variant, concurrent, warmRounds, rounds}.
 "use strict";
 
 function report(value) {
@@ -63,8 +65,65 @@ async function batch(call, calls, chunk) {
     return { totalMs: performance.now() - start, chunkMs, wrong };
 }
 
+// A call numbered n and the answer it must get, so that an answer given to the wrong call
+// shows. "version" answers the same to every call; "join" (shell only) answers "calls/<n>".
+function numberedCallFor(target, variant) {
+    if (variant === "join") {
+        if (!target.startsWith("shell-")) throw new Error("join is a shell command");
+        const invoke = window.__SHELL_INTERNALS__.invoke;
+        return {
+            call: (n) => invoke("plugin:path|join", { paths: ["calls", String(n)] }),
+            expected: (n) => "calls/" + n,
+        };
+    }
+    const call = callFor(target);
+    return { call: () => call(), expected: () => "1.0.0" };
+}
+
+// One round: `count` calls started at once, numbered from `first`, then awaited together.
+// Promise.all hands the answers back in the order of the calls, so answer i is call i's.
+async function concurrentRound(numbered, first, count) {
+    const start = performance.now();
+    const calls = [];
+    for (let i = 0; i < count; i++) calls.push(numbered.call(first + i));
+    const answers = await Promise.all(calls);
+    const ms = performance.now() - start;
+    let wrong = 0;
+    answers.forEach((answer, i) => { if (answer !== numbered.expected(first + i)) wrong++; });
+    return { ms, wrong, answers: answers.length };
+}
+
+async function concurrent(cfg) {
+    const out = { target: cfg.target, variant: cfg.variant, rounds: [] };
+    try {
+        const numbered = numberedCallFor(cfg.target, cfg.variant);
+        // One call on its own first: on the channel route it is the one the policy blocks, after
+        // which the shell's transport stays on the message handler.
+        let next = 0;
+        const firstAnswer = await numbered.call(next);
+        out.firstWrong = firstAnswer !== numbered.expected(next);
+        out.first = firstAnswer;
+        next++;
+        for (let r = 0; r < cfg.warmRounds; r++) {
+            const round = await concurrentRound(numbered, next, cfg.concurrent);
+            next += cfg.concurrent;
+            if (round.wrong) out.warmWrong = (out.warmWrong || 0) + round.wrong;
+        }
+        await report({ warmed: true });
+        for (let r = 0; r < cfg.rounds; r++) {
+            out.rounds.push(await concurrentRound(numbered, next, cfg.concurrent));
+            next += cfg.concurrent;
+        }
+    } catch (e) {
+        out.error = String(e && e.stack || e);
+    }
+    out.violations = violations;
+    report({ roundtrip: out });
+}
+
 async function main() {
     const cfg = window.BENCH;
+    if (cfg.mode === "concurrent") return concurrent(cfg);
     const out = { target: cfg.target, batches: [] };
     try {
         const call = callFor(cfg.target);
