@@ -116,10 +116,11 @@ void BridgeHost::handle_bridge_message(const std::string& webview_label, const s
         if (report) platform.evaluate_script_in_document(webview->id, document, std::move(*report));
         return;
     }
-    // Answers are evaluated on the main thread, in posting order, in the calling document if
-    // the web view still shows it.
+    // Answers go to the calling document if the web view still shows it. One made on the main
+    // thread is evaluated at once, saving a turn of the loop per call; one made on another
+    // thread is posted to the loop, and those keep their order.
     auto post = [&shell = shell_, label = webview->label, document](std::string script) {
-        (void)shell.post_script_to_document(label, document, std::move(script));
+        (void)shell.deliver_script_to_document(label, document, std::move(script));
     };
     const auto callback = call->callback;
     const auto error = call->error;

@@ -197,14 +197,16 @@ TEST(BridgeHost, MessageChannelCallsAreAnsweredByACallbackScript) {
         r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 21).dump());
         r.fake->post_message(id, "not json");
     }, 0);
+    // Both made on the main thread, so both evaluated at once, in the order of the messages.
     const auto& scripts = run.webview().evaluated;
     ASSERT_EQ(scripts.size(), 2u);
-    EXPECT_EQ(scripts[0].rfind("console.error(", 0), 0u) << scripts[0];
-    EXPECT_EQ(scripts[1], "window.__SHELL_INTERNALS__.runCallback(21, \"2.3.4\")");
+    EXPECT_EQ(scripts[0], "window.__SHELL_INTERNALS__.runCallback(21, \"2.3.4\")");
+    EXPECT_EQ(scripts[1].rfind("console.error(", 0), 0u) << scripts[1];
 }
 
 // A message is credited to the document that was committed when it was posted, and its answer
-// goes to that document only: once the next document commits, a late answer reaches nobody.
+// goes to that document only: an answer made at once reaches it, and once the next document
+// commits, a late answer reaches nobody.
 TEST(BridgeHost, MessageChannelAnswersStayWithTheCallingDocument) {
     BridgeRun run;
     run.run([](BridgeRun& r) {
@@ -217,8 +219,9 @@ TEST(BridgeHost, MessageChannelAnswersStayWithTheCallingDocument) {
         r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 51).dump());
     }, 0);
     const auto& scripts = run.webview().evaluated;
-    ASSERT_EQ(scripts.size(), 1u) << ::testing::PrintToString(scripts);
-    EXPECT_EQ(scripts[0], "window.__SHELL_INTERNALS__.runCallback(51, \"2.3.4\")");
+    EXPECT_EQ(scripts, (std::vector<std::string>{
+                           "window.__SHELL_INTERNALS__.runCallback(31, \"2.3.4\")",
+                           "window.__SHELL_INTERNALS__.runCallback(51, \"2.3.4\")"}));
 }
 
 TEST(BridgeHost, AMessageFromAnotherOriginIsJudgedByThatOrigin) {
