@@ -29,8 +29,9 @@ KNOWN = [re.compile(pattern) for pattern in (
     CACHE + r"WebKitCache/Version \d+/(Records|Blobs)/.+",
     CACHE + r"CacheStorage/salt",
     CACHE + r"hsts-storage\.sqlite" + SQLITE,
-    # Shaders that Mesa compiled for the page's rendering (software GL here).
-    rf"cache/{re.escape(IDENTIFIER)}/mesa_shader_cache/(index|[0-9a-f]{{2}}/[0-9a-f]{{38}})",
+    # Shaders that Mesa compiled for the page's rendering (software GL here). Mesa writes each
+    # to "<name>.tmp" and renames it; a web process that ends mid-write leaves the .tmp behind.
+    rf"cache/{re.escape(IDENTIFIER)}/mesa_shader_cache/(index|[0-9a-f]{{2}}/[0-9a-f]{{38}}(\.tmp)?)",
     # The session's runtime folder, emptied when the user logs out: the sandbox's description
     # that WebKit leaves for the desktop, and dconf's view of the settings GTK reads.
     r"runtime/\.flatpak/webkit-\d+-\d+/bwrapinfo\.json",
