@@ -11,12 +11,18 @@ const source = fs
   .replaceAll('__TEMPLATE_os_name__', '"linux"')
   .replaceAll('__TEMPLATE_fixed_scheme__', '"shell"')
 
+// The source hands out `draws` first, then distinct values above any the tests script, so an
+// id drawn beyond the script shows as an unexpected id. `sourceCalls` counts the draws of a
+// batch of ids from the source.
 function load(draws) {
   const internals = {}
+  let unscripted = 1000000
   const crypto = {
     getRandomValues(array) {
-      assert.ok(draws.length > 0, 'more ids drawn than the test scripted')
-      array[0] = draws.shift()
+      internals.sourceCalls = (internals.sourceCalls || 0) + 1
+      for (let i = 0; i < array.length; i++) {
+        array[i] = draws.length > 0 ? draws.shift() : unscripted++
+      }
       return array
     }
   }
@@ -45,4 +51,14 @@ function load(draws) {
   assert.strictEqual(internals.transformCallback(() => {}, false), 7)
   internals.unregisterCallback(7)
   assert.strictEqual(internals.transformCallback(() => {}, false), 7)
+}
+
+// Ids come from the random source a batch at a time, and a new batch is drawn when one runs
+// out; a hundred live callbacks all get ids of their own.
+{
+  const internals = load([])
+  const ids = new Set()
+  for (let i = 0; i < 100; i++) ids.add(internals.transformCallback(() => {}, false))
+  assert.strictEqual(ids.size, 100)
+  assert.strictEqual(internals.sourceCalls, 2)
 }

@@ -75,8 +75,12 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
     return value;
 }
 
-std::string command_from_address(std::string_view uri) {
-    auto url = Url::parse(uri);
+bool is_empty_object(const std::vector<std::uint8_t>& body) {
+    return body.size() == 2 && body[0] == '{' && body[1] == '}';
+}
+
+std::string command_from_address(std::string_view uri, RecentUrls& recent) {
+    const Url* url = recent.parse(uri);
     if (!url) return {};
     std::string_view path = url->pathname();
     if (path.empty()) return {};
@@ -127,8 +131,13 @@ platform::SchemeResponse decoding_failure_response(std::string_view message) {
 }
 
 Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request) {
+    RecentUrls fresh;
+    return decode_bridge_request(std::move(request), fresh);
+}
+
+Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, RecentUrls& recent) {
     BridgeCall call;
-    call.command = command_from_address(request.uri);
+    call.command = command_from_address(request.uri, recent);
 
     std::string content_type(octet_stream);
     std::string_view written_type = octet_stream;
@@ -147,9 +156,9 @@ Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request) {
     auto origin = find_header(request.headers, "Origin");
     if (!origin) return fail("missing Origin header");
     if (!is_header_text(*origin)) return fail("Origin header value must be a string");
-    auto address = Url::parse(*origin);
+    const Url* address = recent.parse(*origin);
     if (!address) return fail("Origin header is not a valid URL");
-    call.page_address = std::move(*address);
+    call.page_address = *address;
 
     auto callback = id_header(request, callback_header);
     if (!callback) return std::unexpected(callback.error());
@@ -161,7 +170,8 @@ Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request) {
     if (content_type == octet_stream) {
         call.body = std::move(request.body);
     } else if (content_type == json_type) {
-        if (request.body.empty()) {
+        // An empty body, and "{}" (what a call without arguments sends), need no parser.
+        if (request.body.empty() || is_empty_object(request.body)) {
             call.body = nlohmann::json::object();
         } else {
             std::string_view text(reinterpret_cast<const char*>(request.body.data()),

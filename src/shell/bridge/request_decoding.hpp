@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "shell/base/error.hpp"
+#include "shell/base/recent_urls.hpp"
 #include "shell/bridge/bridge_call.hpp"
 #include "shell/platform/platform.hpp"
 
@@ -33,7 +34,10 @@ platform::SchemeResponse webview_not_found_response();
 platform::SchemeResponse decoding_failure_response(std::string_view message);
 
 // Decodes a POST: command identifier, content type, invoke key, page address, callback id,
-// error id, body, headers, in that order; the first failure is the result.
+// error id, body, headers, in that order; the first failure is the result. The request's
+// address and Origin are parsed through `recent`, which callers on one thread keep between
+// calls; the overload without one parses them afresh.
+Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, RecentUrls& recent);
 Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request);
 
 // The method check and the decoding in one, for callers that found the web view already:

@@ -16,6 +16,7 @@ platform::SchemeResponse answer(std::string_view verdict, std::string_view conte
                                 std::vector<std::uint8_t> body) {
     platform::SchemeResponse response;
     response.status = 200;
+    response.headers.reserve(4);
     add_scheme_cors_headers(response);
     response.headers.push_back({std::string(response_header), std::string(verdict)});
     response.headers.push_back({"Content-Type", std::string(content_type)});

@@ -36,7 +36,13 @@ BridgeHost::BridgeHost(ShellServices& shell, const StartupSettings& settings,
       local_origin_(local_origin),
       custom_schemes_(custom_schemes),
       authority_(authority),
-      families_(families) {}
+      families_(families),
+      is_local_([this](const Url& address) { return local_origin_.is_local(address); }),
+      family_registered_([this](std::string_view family) {
+          return std::ranges::any_of(families_, [&](const std::unique_ptr<CommandFamily>& f) {
+              return f->name() == family;
+          });
+      }) {}
 
 Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
                                          const std::string& window_label,
@@ -95,7 +101,7 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return respond(bridge::webview_not_found_response());
     const auto document = request.sender_document;
-    auto call = bridge::decode_bridge_request(std::move(request));
+    auto call = bridge::decode_bridge_request(std::move(request), main_thread_recent_urls_);
     if (!call) return respond(bridge::decoding_failure_response(call.error().message));
     admit_call(*webview, document, std::move(*call), bridge::scheme_responder(std::move(respond)));
 }
@@ -103,7 +109,7 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
 void BridgeHost::handle_bridge_message(const std::string& webview_label, const std::string& text,
                                        const platform::PageDocument& sender) const {
     // No committed document yet (or an address that does not parse): nobody to credit.
-    auto address = Url::parse(sender.address);
+    const Url* address = main_thread_recent_urls_.parse(sender.address);
     if (!address) return;
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return;
@@ -133,19 +139,14 @@ void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGenerat
     // A wrong key drops the call: nothing reaches the page, and the responder goes unused.
     if (!bridge::verify_invoke_key(call.invoke_key, settings_.invoke_key)) return;
 
-    const auto admission = bridge::decide_call_admission(
+    auto admission = bridge::decide_call_admission(
         bridge::CallToAdmit{call.command, webview.window_label, webview.label, call.page_address},
-        [this](const Url& address) { return local_origin_.is_local(address); }, authority_,
-        [this](std::string_view family) {
-            return std::ranges::any_of(families_, [&](const std::unique_ptr<CommandFamily>& f) {
-                return f->name() == family;
-            });
-        });
+        is_local_, authority_, family_registered_);
     if (const auto* rejected = std::get_if<bridge::Rejected>(&admission)) {
         responder.respond(bridge::CallFailure{nlohmann::json(rejected->message)});
         return;
     }
-    const auto& dispatch = std::get<bridge::Dispatch>(admission);
+    auto& dispatch = std::get<bridge::Dispatch>(admission);
     const auto family = std::ranges::find_if(
         families_,
         [&](const std::unique_ptr<CommandFamily>& f) { return f->name() == dispatch.family; });
@@ -155,7 +156,7 @@ void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGenerat
         .webview_label = webview.label,
         .window_label = webview.window_label,
         .document = document,
-        .grants = dispatch.grants,
+        .grants = std::move(dispatch.grants),
         .responder = responder,
     };
     if (!(*family)->dispatch(std::move(invocation), shell_)) {

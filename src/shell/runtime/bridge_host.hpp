@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/recent_urls.hpp"
 #include "shell/bridge/access_authority.hpp"
+#include "shell/bridge/call_admission.hpp"
 #include "shell/bridge/bridge_call.hpp"
 #include "shell/bridge/refusal_reports.hpp"
 #include "shell/commands/command_family.hpp"
@@ -57,8 +59,13 @@ private:
     const window::CustomSchemeTable& custom_schemes_;
     const bridge::LockedAuthority& authority_;
     const std::vector<std::unique_ptr<CommandFamily>>& families_;
+    // Built once rather than per call.
+    bridge::IsLocalAddress is_local_;
+    bridge::FamilyLookup family_registered_;
     // Touched by the message handler only, which runs on the main thread.
     mutable bridge::RefusalReports main_thread_refusal_reports_;
+    // The calls' addresses and Origins; both handlers run on the main thread.
+    mutable RecentUrls main_thread_recent_urls_;
 };
 
 }  // namespace shell

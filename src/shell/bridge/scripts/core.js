@@ -27,9 +27,22 @@
   function newId() {
     let id
     do {
-      id = randomValues(new Uint32ArrayType(1))[0]
+      id = randomId()
     } while (callbacks.has(id))
     return id
+  }
+
+  // Drawn from the system's random source a batch at a time: a draw (and an array) per id
+  // cost more than the rest of a call's bookkeeping.
+  const idBatch = new Uint32ArrayType(64)
+  let idBatchNext = idBatch.length
+
+  function randomId() {
+    if (idBatchNext === idBatch.length) {
+      randomValues(idBatch)
+      idBatchNext = 0
+    }
+    return idBatch[idBatchNext++]
   }
 
   function unregisterCallback(id) {

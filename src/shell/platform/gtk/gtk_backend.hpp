@@ -181,7 +181,7 @@ public:
     void reload_after_crash(WebViewRecord& webview);
 
     // Scheme requests (gtk_scheme.cpp).
-    void dispatch_scheme_request(WebKitURISchemeRequest* request);
+    void dispatch_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme);
     const SchemeAttachment* attachment_of(const WebViewRecord& webview,
                                           const std::string& scheme) const;
     void handle_scheme_request(const SchemeAttachment& attachment,

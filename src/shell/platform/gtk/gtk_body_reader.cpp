@@ -11,6 +11,10 @@ namespace shell::platform::gtk {
 
 namespace {
 
+// What is ready at once is read through a buffer on the stack (a call's body usually ends
+// there); waiting reads get a larger one on the heap, made only for them: allocating and
+// freeing 64 KiB per request cost more than reading the request.
+constexpr std::size_t kReadyChunk = 16 * 1024;
 constexpr std::size_t kChunk = 64 * 1024;
 
 class BodyRead {
@@ -26,23 +30,25 @@ public:
             !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream_.get())))
             return false;
         auto* pollable = G_POLLABLE_INPUT_STREAM(stream_.get());
+        std::array<std::uint8_t, kReadyChunk> ready;  // left uninitialised
         for (;;) {
             GErrorGuard error;
             gssize received = g_pollable_input_stream_read_nonblocking(
-                pollable, buffer_.data(), buffer_.size(), nullptr, error.out());
+                pollable, ready.data(), ready.size(), nullptr, error.out());
             if (received < 0) {
                 if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) return false;
                 fail_unreadable(error.message());
                 return true;
             }
-            if (take(static_cast<std::size_t>(received))) return true;
+            if (take(ready.data(), static_cast<std::size_t>(received))) return true;
         }
     }
 
     // Hands the read over to GIO; `self` comes back in on_read.
     static void read_next(std::unique_ptr<BodyRead> self) {
         BodyRead* read = self.get();
-        g_input_stream_read_async(read->stream_.get(), read->buffer_.data(), read->buffer_.size(),
+        if (!read->buffer_) read->buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+        g_input_stream_read_async(read->stream_.get(), read->buffer_.get(), kChunk,
                                   G_PRIORITY_DEFAULT, nullptr, on_read, self.release());
     }
 
@@ -52,11 +58,12 @@ private:
         GErrorGuard error;
         gssize received = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
         if (received < 0) return self->fail_unreadable(error.message());
-        if (!self->take(static_cast<std::size_t>(received))) read_next(std::move(self));
+        if (!self->take(self->buffer_.get(), static_cast<std::size_t>(received)))
+            read_next(std::move(self));
     }
 
-    // Adds `received` bytes of the buffer; true when the body has ended, one way or the other.
-    bool take(std::size_t received) {
+    // Adds the `received` bytes at `data`; true when the body has ended, one way or the other.
+    bool take(const std::uint8_t* data, std::size_t received) {
         if (received == 0) {
             finish(std::move(body_));
             return true;
@@ -67,8 +74,7 @@ private:
                 "the request body is larger than " + std::to_string(limit_) + " bytes"}));
             return true;
         }
-        body_.insert(body_.end(), buffer_.begin(),
-                     buffer_.begin() + static_cast<std::ptrdiff_t>(received));
+        body_.insert(body_.end(), data, data + received);
         return false;
     }
 
@@ -90,8 +96,8 @@ private:
     std::size_t limit_;
     std::function<void(BodyResult)> done_;
     std::vector<std::uint8_t> body_;
-    // Left uninitialised: zero-filling it per request cost more than the request.
-    std::array<std::uint8_t, kChunk> buffer_;
+    // For waiting reads only; left uninitialised, zero-filling it cost more than the request.
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 }  // namespace

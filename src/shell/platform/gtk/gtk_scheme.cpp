@@ -42,6 +42,7 @@ void collect_header(const char* name, const char* value, gpointer data) {
 // Everything but the body, which is read separately (see read_body).
 SchemeRequest read_request_head(WebKitURISchemeRequest* request) {
     SchemeRequest incoming;
+    incoming.headers.reserve(8);  // a bridge call brings six
     const gchar* method = webkit_uri_scheme_request_get_http_method(request);
     incoming.method = method ? method : "GET";
     incoming.uri = to_string(webkit_uri_scheme_request_get_uri(request));
@@ -129,9 +130,21 @@ private:
     std::atomic<WebKitURISchemeRequest*> request_;
 };
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
-    auto* backend = static_cast<GtkBackend*>(self);
-    if (!call_guarded("scheme request", [&] { backend->dispatch_scheme_request(request); }))
+// What a registration of a scheme with WebKit carries: the scheme's name is known here, so
+// it is not asked of WebKit (and converted) per request.
+struct SchemeRoute {
+    GtkBackend* backend;
+    std::string scheme;
+};
+
+void free_scheme_route(gpointer route) {
+    delete static_cast<SchemeRoute*>(route);
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* route = static_cast<const SchemeRoute*>(data);
+    if (!call_guarded("scheme request",
+                      [&] { route->backend->dispatch_scheme_request(request, route->scheme); }))
         finish_with_error(request, "the request could not be handled");
 }
 
@@ -214,8 +227,10 @@ Result<void> GtkBackend::register_scheme(ContextRecord& context, const std::stri
     if (!valid_scheme_name(scheme))
         return fail("failed to create webview: cannot attach the URL scheme \"" + scheme + "\"");
     if (context.schemes.contains(scheme)) return {};
+    // WebKit owns the route from here and frees it with the context.
     webkit_web_context_register_uri_scheme(context.context.get(), scheme.c_str(), on_scheme_request,
-                                           this, nullptr);
+                                           std::make_unique<SchemeRoute>(this, scheme).release(),
+                                           free_scheme_route);
     // Secure, so that https pages may call it; never "local", which blocks it from web pages.
     WebKitSecurityManager* security =
         webkit_web_context_get_security_manager(context.context.get());
@@ -225,10 +240,10 @@ Result<void> GtkBackend::register_scheme(ContextRecord& context, const std::stri
     return {};
 }
 
-void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request) {
+void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request,
+                                         const std::string& scheme) {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     WebViewRecord* webview = view ? find_webview(view) : nullptr;
-    std::string scheme = to_string(webkit_uri_scheme_request_get_scheme(request));
     const SchemeAttachment* attachment = webview ? attachment_of(*webview, scheme) : nullptr;
     if (!attachment) {
         // A web view of another window (or one going away) that never attached this scheme.
