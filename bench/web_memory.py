@@ -325,6 +325,8 @@ def one_round(args, run, configs, order, number, samples):
             programs[name], _ = start(run, name, path, words, f"{name}-r{number}-use",
                                       args.timeout)
         first_pids = {name: set(web_pids(p.app.process.pid)) for name, p in programs.items()}
+        # A page loaded again after its web process died must not pass for the last program.
+        run.serve_for("reloaded")
         seconds = args.minutes * 60
         print(f"round {number}: {len(programs)} programs in use for {seconds:.0f} s",
               file=sys.stderr)
@@ -334,7 +336,23 @@ def one_round(args, run, configs, order, number, samples):
         by_token = {p.token: name for name, p in programs.items()}
         deadline = time.monotonic() + seconds + args.timeout + 300
         while by_token:
-            token, used = run.wait_any(list(by_token), "used", deadline - time.monotonic(), apps)
+            for token, name in list(by_token.items()):
+                if set(web_pids(programs[name].app.process.pid)) != first_pids[name]:
+                    # Its page was loaded again and starts over: it has no "after use".
+                    by_token.pop(token)
+                    samples[name]["restarts"] += 1
+                    print(f"round {number} {name:10s} WEB PROCESS RESTARTED during use: "
+                          f"{programs[name].ended_lines()}", file=sys.stderr)
+            if not by_token:
+                break
+            if time.monotonic() > deadline:
+                raise harness.Failure(f"no 'used' report from {', '.join(by_token)}")
+            try:
+                token, used = run.wait_any(list(by_token), "used", 5, apps)
+            except harness.Failure as failure:
+                if "no 'used' report" in str(failure):
+                    continue
+                raise
             name = by_token.pop(token)
             mem = memory(programs[name].app)
             mem["restarted"] = set(mem["web_pids"]) != first_pids[name]
@@ -348,10 +366,12 @@ def one_round(args, run, configs, order, number, samples):
                   f"{mem['tree_pss']:6.1f} MiB"
                   f"{'  WEB PROCESS RESTARTED' if mem['restarted'] else ''}", file=sys.stderr)
         # 3. Frames after use, one at a time, the others' timers paused.
+        measured = [name for name in order if samples[name]["used"]
+                    and len(samples[name]["used"]) > len(samples[name]["frames_used"])]
         for name in order:
             run.command(programs[name].token, "pause")
         time.sleep(1.5)
-        for name in order:
+        for name in measured:
             run.command(programs[name].token, "resume")
             time.sleep(1.5)
             stats = frames(run, programs[name], args.frame_seconds)
@@ -431,7 +451,9 @@ def print_tables(args, configs, samples):
              f"{med([u['churnSteps'] for u in samples[name]['use_report']]):.0f}",
              f"{med([u['frames'] for u in samples[name]['use_report']]):.0f}",
              f"{med([u['nodes'] for u in samples[name]['use_report']]):.0f}",
-             sum(1 for m in samples[name]["used"] if m.get("restarted")), samples[name]["ended"]]
+             samples[name]["restarts"] + sum(1 for m in samples[name]["used"]
+                                             if m.get("restarted")),
+             samples[name]["ended"]]
             for name in names]
     print("use period")
     print(benchlib.table(["program", "seconds", "churn steps", "frames", "elements",
@@ -472,16 +494,20 @@ def main():
     benchlib.check_programs(*{path for path, _ in configs.values()})
 
     samples = {name: {"load": [], "used": [], "frames_load": [], "frames_used": [],
-                      "use_report": [], "breakdown": [], "ended": 0} for name in configs}
+                      "use_report": [], "breakdown": [], "ended": 0, "restarts": 0}
+               for name in configs}
     run = Run()
+    status = 0
     try:
         names = list(configs)
         for number in range(args.rounds):
             shift = number % len(names)
             one_round(args, run, configs, names[shift:] + names[:shift], number + 1, samples)
     except harness.Failure as failure:
+        # What was measured before still prints, marked.
         print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
+        print(f"FAILED: {failure}; the tables hold what was measured before")
+        status = 1
     finally:
         run.close()
     if args.json:
@@ -490,7 +516,7 @@ def main():
                        "minutes": args.minutes, "frame_seconds": args.frame_seconds}, f,
                       indent=1, default=str)
     print_tables(args, configs, samples)
-    return 0
+    return status
 
 
 if __name__ == "__main__":

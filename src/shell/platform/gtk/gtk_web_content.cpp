@@ -6,14 +6,16 @@
 namespace shell::platform::gtk {
 
 WebContentTuning shell_web_content_tuning() {
-    WebContentTuning tuning;
-    // One application, not a browser: nobody goes back through a history of other sites, so
-    // the memory WebKit's browser model keeps for them (pages kept for back and forward,
-    // decoded resources no page uses any more) holds nothing worth keeping.
-    tuning.cache_model = WebContentTuning::CacheModel::document_viewer;
-    // Left to WebKit (accelerated compositing) and no memory watch of our own: see the note
-    // in bench/README.md for what each gave.
-    return tuning;
+    // Every setting stays WebKit's own; measured on a heavy page (bench/web_memory.py):
+    // - cache model: the document viewer model saved nothing there (the page's memory is live
+    //   content, not cached resources) and would give up the HTTP disk cache.
+    // - acceleration: never compositing takes 40-45 % off the content process's memory under
+    //   software GL but makes each frame of a scroll about seven times slower; on demand
+    //   behaved as always.
+    // - memory watch: releasing memory above a limit saved 14-21 % after use, paid with slower
+    //   frames while scrolling (what it released has to be made again). Never a kill
+    //   threshold: the page would be reloaded in the middle of its work.
+    return {};
 }
 
 namespace {
