@@ -29,6 +29,12 @@ class GtkBackend;
 // arrive after it is gone still find their way.
 void post_to_main_loop(Task task);
 
+// A web context for `manager` with the tuning's cache model and memory watch
+// (gtk_web_content.cpp), and the tuning's part that belongs to each web view's settings.
+Result<GObjectPtr<WebKitWebContext>> new_web_context(WebKitWebsiteDataManager* manager,
+                                                     const WebContentTuning& tuning);
+void apply_web_content_tuning(WebKitSettings* settings, const WebContentTuning& tuning);
+
 // Calls `action` and reports an exception on stderr instead of letting it into GLib.
 template <class F>
 bool call_guarded(const char* what, F&& action) noexcept;
@@ -141,6 +147,8 @@ public:
     ~GtkBackend() override;
 
     const GtkPlatformOptions& options() const { return options_; }
+    // The options' tuning, else the shell's own.
+    const WebContentTuning& web_content_tuning() const { return web_content_tuning_; }
 
     WindowRecord* find_window(WindowId id);
     WebViewRecord* find_webview(WebViewId id);
@@ -296,6 +304,8 @@ private:
     static gboolean reap_retired(gpointer self);
 
     GtkPlatformOptions options_;
+    WebContentTuning web_content_tuning_ =
+        options_.web_content.value_or(shell_web_content_tuning());
     std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     std::shared_ptr<LoopState> loop_state_ = std::make_shared<LoopState>();
 

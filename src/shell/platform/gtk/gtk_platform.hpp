@@ -26,6 +26,30 @@ struct AutomationIdentity {
     std::uint64_t major = 0, minor = 0, micro = 0;
 };
 
+// How WebKit runs page content: the settings that trade memory against speed. An empty field
+// keeps WebKit's own default.
+struct WebContentTuning {
+    enum class CacheModel { document_viewer, document_browser, web_browser };
+    enum class Acceleration { on_demand, always, never };
+    // WebKit's watch of each content process's memory, measured every `poll_seconds`: above
+    // `conservative` x `limit_mib` the process releases what it can spare (caches), above
+    // `strict` x `limit_mib` also what it keeps for speed; at `kill` x `limit_mib` (0: never)
+    // it is ended. 0 < conservative < strict < 1, and kill is 0 or above strict.
+    struct MemoryPressure {
+        unsigned limit_mib = 0;
+        double conservative = 0.33;
+        double strict = 0.5;
+        double kill = 0;
+        double poll_seconds = 30;
+    };
+    std::optional<CacheModel> cache_model;
+    std::optional<Acceleration> acceleration;
+    std::optional<MemoryPressure> memory_pressure;
+};
+
+// The shell's own choice of the settings above (see gtk_web_content.cpp for why).
+WebContentTuning shell_web_content_tuning();
+
 struct GtkPlatformOptions {
     // The name people see (About dialog, question dialogs); also GLib's application name.
     std::string application_name;
@@ -45,6 +69,9 @@ struct GtkPlatformOptions {
     // A WebDriver session (through WebKitWebDriver and the remote inspector) drives the first
     // web view made; none: automation is never allowed.
     std::optional<AutomationIdentity> automation;
+    // How page content runs; none: the shell's own choice, shell_web_content_tuning(). Set by
+    // the benchmarks that compare settings.
+    std::optional<WebContentTuning> web_content;
 };
 
 // Initialises GTK and returns the backend. Call it on the thread that will run the event loop.

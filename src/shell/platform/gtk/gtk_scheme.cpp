@@ -213,9 +213,9 @@ Result<ContextRecord*> GtkBackend::context_for(const WebViewAttributes& attribut
             manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
         webkit_network_proxy_settings_free(proxy);
     }
-    auto context = GObjectPtr<WebKitWebContext>::adopt(
-        webkit_web_context_new_with_website_data_manager(manager.get()));
-    if (!context) return fail("failed to create webview: no web context");
+    auto made = new_web_context(manager.get(), web_content_tuning_);
+    if (!made) return std::unexpected(made.error());
+    GObjectPtr<WebKitWebContext> context = std::move(*made);
     // Page content runs in WebKit's bubblewrap sandbox: it sees the system's read-only files
     // and its own website data, not the user's files. Nothing else is added to it.
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);

@@ -160,6 +160,7 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
         webkit_settings_set_user_agent(settings.get(), attributes.user_agent->c_str());
     if (options_.mock_capture_devices)
         webkit_settings_set_enable_mock_capture_devices(settings.get(), TRUE);
+    apply_web_content_tuning(settings.get(), web_content_tuning());
 
     // Incognito views share the context but write no website data ("is-ephemeral").
     GtkWidget* widget = GTK_WIDGET(
