@@ -11,7 +11,7 @@ Routes:
            answered with webkit_web_view_evaluate_javascript.
 
 With --protocol-floor a third program runs beside them, the protocol floor ("floor-protocol"):
-the floor program sent what the shell's bridge protocol carries per call and nothing more.
+the floor program carrying per call what the shell's bridge protocol carries, and no more.
   scheme   fetch('floor://localhost/plugin%3Aapp%7Cversion') with the shell's four request
            headers (Content-Type, Shell-Callback, Shell-Error, Shell-Invoke-Key) and body '{}';
            the floor reads the key from the headers and answers with the shell's four response
@@ -346,7 +346,7 @@ def main():
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
     parser.add_argument("--protocol-floor", action="store_true",
-                        help="also run the protocol floor (the floor sent what the bridge "
+                        help="also run the protocol floor (the floor carrying what the bridge "
                              "protocol carries per call), between the floor and the shell")
     parser.add_argument("--programs", nargs="+", choices=ALL_PROGRAMS,
                         help="the programs to run, instead of floor and shell (with "
