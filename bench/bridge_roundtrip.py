@@ -10,6 +10,18 @@ Routes:
            message handler after the first call; floor: postMessage to its "floor" handler,
            answered with webkit_web_view_evaluate_javascript.
 
+With --protocol-floor a third program runs beside them, the protocol floor ("floor-protocol"):
+the floor program carrying per call what the shell's bridge protocol carries, and no more.
+  scheme   fetch('floor://localhost/plugin%3Aapp%7Cversion') with the shell's four request
+           headers (Content-Type, Shell-Callback, Shell-Error, Shell-Invoke-Key) and body '{}';
+           the floor reads the key from the headers and answers with the shell's four response
+           headers; the page reads Shell-Response and Content-Type, then .json().
+  channel  postMessage of a call message of the shell's shape and length; the floor finds the
+           callback number in the text and answers
+           window.__FLOOR_INTERNALS__.runCallback(<id>, "1.0.0").
+shell / floor-protocol is then what the shell adds; floor-protocol / floor what the protocol
+costs.
+
 Three measurements (--measure):
   wall          sequential calls: calls per second and median latency per call (each batch
                 of --calls is timed whole and in chunks of --chunk calls; the page's clock
@@ -47,10 +59,24 @@ from benchlib import harness
 CHANNEL_POLICY = ("Content-Security-Policy", "connect-src 'self'")
 ROUTES = ("scheme", "channel")
 PROGRAMS = ("floor", "shell")
+# In the order they run and are printed; the protocol floor only with --protocol-floor.
+ALL_PROGRAMS = ("floor", "floor-protocol", "shell")
+# Ratios printed, each when both programs ran: (numerator, denominator).
+RATIOS = (("shell", "floor"), ("shell", "floor-protocol"), ("floor-protocol", "floor"))
+
+
+def page_target(program_name, route):
+    if program_name == "floor-protocol":
+        return f"floor-{route}-protocol"
+    return f"{program_name}-{route}"
+
+
+def ratio_pairs(programs):
+    return [(a, b) for a, b in RATIOS if a in programs and b in programs]
 
 
 def serve(server, program_name, route, config):
-    config = dict(config, target=f"{program_name}-{route}")
+    config = dict(config, target=page_target(program_name, route))
     page = benchlib.read_page("roundtrip.html").replace(
         b"__CONFIG__", json.dumps(config).encode())
     server.route("/", page, headers=[CHANNEL_POLICY] if route == "channel" else [])
@@ -130,18 +156,23 @@ def run_page(program, display, server, timeout, grace=0.0):
         benchlib.end(app, grace)
 
 
+def width(names):
+    return max(len(name) for name in names)
+
+
 # --- wall time -----------------------------------------------------------------------------
 
 def measure_wall(args, programs, display, server):
     config = {"warm": args.warm, "calls": args.calls, "batches": args.batches,
               "chunk": args.chunk}
-    rates = {(p, r): [] for p in PROGRAMS for r in ROUTES}
-    latencies = {(p, r): [] for p in PROGRAMS for r in ROUTES}
+    names = list(programs)
+    rates = {(p, r): [] for p in names for r in ROUTES}
+    latencies = {(p, r): [] for p in names for r in ROUTES}
     cpu_per_call = {(p, r): {"ui": [], "web": [], "network": []}
-                    for p in PROGRAMS for r in ROUTES}
+                    for p in names for r in ROUTES}
     for run in range(1, args.runs + 1):
         for route in args.routes:
-            for name in PROGRAMS:
+            for name in names:
                 serve(server, name, route, config)
                 report, stderr, cpu = run_page(programs[name], display, server, args.timeout)
                 checked(report, route, args.batches, stderr)
@@ -154,25 +185,27 @@ def measure_wall(args, programs, display, server):
                     latencies[name, route].append(benchlib.median(per_call))
                 line = " ".join(f"{args.calls / (b['totalMs'] / 1000):6.0f}/s"
                                 for b in report["batches"])
-                print(f"run {run} {route:7s} {name:5s} {line}", file=sys.stderr)
+                print(f"run {run} {route:7s} {name:{width(names)}s} {line}", file=sys.stderr)
 
     print(f"round trips, wall time: {args.runs} interleaved runs x {args.batches} batches of "
           f"{args.calls} sequential calls (after {args.warm} warm-up calls), medians")
+    pairs = ratio_pairs(names)
     rows = []
     for route in args.routes:
-        f_rate = benchlib.median(rates["floor", route])
-        s_rate = benchlib.median(rates["shell", route])
-        f_lat = benchlib.median(latencies["floor", route])
-        s_lat = benchlib.median(latencies["shell", route])
-        ratio = s_rate / f_rate
-        rows.append([route, f"{f_rate:.0f}", f"{s_rate:.0f}", f"{ratio:.3f}",
-                     f"{f_lat:.3f}", f"{s_lat:.3f}", "met" if ratio >= 0.9 else "missed"])
-    print(benchlib.table(["route", "floor calls/s", "shell calls/s", "shell/floor",
-                          "floor ms/call", "shell ms/call", "target >= 0.9"], rows))
+        rate = {name: benchlib.median(rates[name, route]) for name in names}
+        latency = {name: benchlib.median(latencies[name, route]) for name in names}
+        rows.append([route] + [f"{rate[name]:.0f}" for name in names]
+                    + [f"{rate[a] / rate[b]:.3f}" for a, b in pairs]
+                    + [f"{latency[name]:.3f}" for name in names]
+                    + [("met" if rate["shell"] / rate["floor"] >= 0.9 else "missed")
+                       if ("shell", "floor") in pairs else "-"])
+    print(benchlib.table(["route"] + [f"{name} calls/s" for name in names]
+                         + [f"{a}/{b}" for a, b in pairs]
+                         + [f"{name} ms/call" for name in names] + ["target >= 0.9"], rows))
     print("CPU per call (ms; median of runs; from /proc, whole batches)")
     rows = []
     for route in args.routes:
-        for name in PROGRAMS:
+        for name in names:
             c = cpu_per_call[name, route]
             rows.append([f"{route} {name}"] + [f"{benchlib.median(c[role]):.3f}"
                                                for role in ("ui", "web", "network")])
@@ -185,7 +218,10 @@ def measure_wall(args, programs, display, server):
 def measure_concurrent(args, programs, display, server):
     # The floor answers every call alike; "join" makes the shell's answers differ per call, so
     # that one handed to the wrong call would show.
-    contestants = [("floor", "version")] + [("shell", v) for v in args.variants]
+    contestants = [(name, "version") for name in programs if name != "shell"]
+    if "shell" in programs:
+        contestants += [("shell", v) for v in args.variants]
+    references = [name for name in ("floor", "floor-protocol") if name in programs]
     rates = {(p, v, r): [] for p, v in contestants for r in ROUTES}
     cpu_per_call = {(p, v, r): {"ui": [], "web": [], "network": []}
                     for p, v in contestants for r in ROUTES}
@@ -203,7 +239,7 @@ def measure_concurrent(args, programs, display, server):
                         seconds * 1e6 / calls_per_run)
                 round_rates = [args.concurrent / (r["ms"] / 1000) for r in report["rounds"]]
                 rates[name, variant, route].extend(round_rates)
-                print(f"run {run} {route:7s} {name:5s} {variant:7s} median "
+                print(f"run {run} {route:7s} {name:{width(programs)}s} {variant:7s} median "
                       f"{benchlib.median(round_rates):6.0f}/s (rounds "
                       f"{min(round_rates):.0f}-{max(round_rates):.0f})", file=sys.stderr)
 
@@ -213,18 +249,20 @@ def measure_concurrent(args, programs, display, server):
           f"medians over all rounds")
     rows = []
     for route in args.routes:
-        f_rate = benchlib.median(rates["floor", "version", route])
+        reference_rate = {ref: benchlib.median(rates[ref, "version", route])
+                          for ref in references}
         for name, variant in contestants:
             rate = benchlib.median(rates[name, variant, route])
             values = rates[name, variant, route]
-            ratio = rate / f_rate
-            verdict = "-" if name == "floor" else (
-                ("met" if ratio >= 0.9 else "missed") if variant == "version" else "(other command)")
+            verdict = "-" if name != "shell" or "floor" not in references else (
+                ("met" if rate / reference_rate["floor"] >= 0.9 else "missed")
+                if variant == "version" else "(other command)")
             rows.append([f"{route} {name} {variant}", str(len(values)), f"{rate:.0f}",
-                         f"{min(values):.0f}-{max(values):.0f}",
-                         f"{ratio:.3f}", verdict])
-    print(benchlib.table(["route program command", "rounds", "calls/s", "range",
-                          "/ floor", "target >= 0.9"], rows))
+                         f"{min(values):.0f}-{max(values):.0f}"]
+                        + [f"{rate / reference_rate[ref]:.3f}" for ref in references]
+                        + [verdict])
+    print(benchlib.table(["route program command", "rounds", "calls/s", "range"]
+                         + [f"/ {ref}" for ref in references] + ["target >= 0.9"], rows))
     print("CPU per call (microseconds; median of runs; from /proc, timed rounds)")
     rows = []
     for route in args.routes:
@@ -257,20 +295,21 @@ def callgrind_run(args, program, name, route, calls, repeat, display, server, ou
 
 def measure_instructions(args, programs, display, server):
     os.makedirs(args.profile_dir, exist_ok=True)
+    names = list(programs)
     results = {}
     for route in args.routes:
-        totals = {(name, calls): [] for name in PROGRAMS for calls in (args.small, args.large)}
-        # Interleaved like the wall-time runs, so a disturbance hits both programs alike.
+        totals = {(name, calls): [] for name in names for calls in (args.small, args.large)}
+        # Interleaved like the wall-time runs, so a disturbance hits all programs alike.
         for repeat in range(1, args.repeat + 1):
             for calls in (args.small, args.large):
-                for name in PROGRAMS:
+                for name in names:
                     timer = benchlib.Timer()
                     total = callgrind_run(args, programs[name], name, route, calls, repeat,
                                           display, server, args.profile_dir)
                     totals[name, calls].append(total)
-                    print(f"{route:7s} {name:5s} {calls:5d} calls: {total:,} Ir "
+                    print(f"{route:7s} {name:{width(names)}s} {calls:5d} calls: {total:,} Ir "
                           f"({timer.seconds():.0f} s)", file=sys.stderr)
-        for name in PROGRAMS:
+        for name in names:
             small = benchlib.median(totals[name, args.small])
             large = benchlib.median(totals[name, args.large])
             spread = max(max(v) - min(v) for v in
@@ -281,15 +320,19 @@ def measure_instructions(args, programs, display, server):
     print(f"round trips, UI-process instructions per call (callgrind; median totals of "
           f"{args.repeat} run(s) with {args.large} and with {args.small} calls after "
           f"{args.warm_instructions} warm-up calls; difference / {args.large - args.small})")
+    pairs = ratio_pairs(names)
     rows = []
     for route in args.routes:
-        (f_ir, f_noise), (s_ir, s_noise) = results["floor", route], results["shell", route]
-        ratio = s_ir / f_ir
-        rows.append([route, f"{f_ir:,.0f}", f"{s_ir:,.0f}", f"{ratio:.2f}",
-                     "met" if ratio <= 1.15 else "missed",
-                     f"{f_noise:,.0f} / {s_noise:,.0f}" if args.repeat > 1 else "-"])
-    print(benchlib.table(["route", "floor Ir/call", "shell Ir/call", "shell/floor",
-                          "target <= 1.15", "spread per call floor / shell"], rows))
+        ir = {name: results[name, route][0] for name in names}
+        rows.append([route] + [f"{ir[name]:,.0f}" for name in names]
+                    + [f"{ir[a] / ir[b]:.2f}" for a, b in pairs]
+                    + [("met" if ir["shell"] / ir["floor"] <= 1.15 else "missed")
+                       if ("shell", "floor") in pairs else "-"]
+                    + [" / ".join(f"{results[name, route][1]:,.0f}" for name in names)
+                       if args.repeat > 1 else "-"])
+    print(benchlib.table(["route"] + [f"{name} Ir/call" for name in names]
+                         + [f"{a}/{b}" for a, b in pairs]
+                         + ["target <= 1.15", "spread per call " + " / ".join(names)], rows))
     print(f"profiles: {args.profile_dir}/callgrind.<program>-<route>-<calls>-<repeat>.out "
           f"(see bench/callgrind_diff.py)")
 
@@ -302,6 +345,13 @@ def main():
     parser.add_argument("--routes", nargs="+", choices=ROUTES, default=list(ROUTES))
     parser.add_argument("--shell", default=benchlib.DEFAULT_SHELL)
     parser.add_argument("--floor", default=benchlib.DEFAULT_FLOOR)
+    parser.add_argument("--protocol-floor", action="store_true",
+                        help="also run the protocol floor (the floor carrying what the bridge "
+                             "protocol carries per call), between the floor and the shell")
+    parser.add_argument("--programs", nargs="+", choices=ALL_PROGRAMS,
+                        help="the programs to run, instead of floor and shell (with "
+                             "--protocol-floor, floor-protocol too); kept in the order "
+                             + ", ".join(ALL_PROGRAMS))
     parser.add_argument("--warm", type=int, default=1000, help="warm-up calls per run (wall)")
     parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
     parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
@@ -338,7 +388,10 @@ def main():
         parser.error("--large must exceed --small")
     benchlib.check_programs(args.shell, args.floor)
 
-    programs = {"floor": args.floor, "shell": args.shell}
+    chosen = set(args.programs or (PROGRAMS + (("floor-protocol",) if args.protocol_floor
+                                               else ())))
+    executables = {"floor": args.floor, "floor-protocol": args.floor, "shell": args.shell}
+    programs = {name: executables[name] for name in ALL_PROGRAMS if name in chosen}
     display = harness.Display()
     server = harness.PageServer()
     try:

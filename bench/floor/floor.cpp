@@ -22,6 +22,16 @@
 // application/octet-stream. Bodies are built in place in the buffer the response stream
 // reads, with no copy, as the least a program could do.
 //
+// Protocol-shaped calls, for bridge_roundtrip.py's protocol floor: what the shell's bridge
+// protocol carries per call and nothing else. A scheme request whose path names a command
+// (/plugin%3A..., the shell's own path) has its headers read for the invoke key, the one
+// header a native side must check, and is answered with the shell's four response headers
+// (Shell-Response, Access-Control-Expose-Headers among them). A message that is a JSON text
+// (starts with '{') is a call message of the shell's shape: the handler checks that it ends
+// with the invoke key, finds the callback number with a search (no JSON parse), and answers
+// with a script of the shell's answer shape, window.__FLOOR_INTERNALS__.runCallback(<id>,
+// "1.0.0"). A wrong key is answered as an error (Shell-Response: error; the error id).
+//
 // Usage: floor [URL]   (default http://localhost:3000/, the address a development shell loads)
 
 #include <gtk/gtk.h>
@@ -40,6 +50,10 @@ constexpr const char* kSchemeName = "floor";
 constexpr const char* kHandlerName = "floor";
 // What both routes answer: the same JSON value as the shell's `plugin:app|version`.
 constexpr const char* kAnswer = "\"1.0.0\"";
+// The protocol floor's invoke key, fixed on both sides: as long as the shell's (16 bytes in
+// Z85) and of its alphabet.
+constexpr const char* kInvokeKey = "x9#Kp2/Lm@Q7v!Rt4&Wz";
+constexpr const char* kInvokeKeyEnd = "\"x9#Kp2/Lm@Q7v!Rt4&Wz\"}";
 
 // A request body is read to its end, as any bridge must, and then dropped.
 void drain(GInputStream* stream) {
@@ -100,9 +114,19 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     const bool emit = path && g_str_has_prefix(path, "/emit/") && all_digits(path + 6);
     const bool push = path && g_str_has_prefix(path, "/push/");
     const bool push_bytes = path && g_str_has_prefix(path, "/push-bytes/");
+    const bool bridge_call = path && g_str_has_prefix(path, "/plugin%3A");
+    bool key_ok = false;
+    if (bridge_call) {
+        // The key comes in a header, and WebKit hands headers over only all together.
+        SoupMessageHeaders* sent = webkit_uri_scheme_request_get_http_headers(request);
+        const char* key = sent ? soup_message_headers_get_one(sent, "Shell-Invoke-Key") : nullptr;
+        key_ok = key && std::strcmp(key, kInvokeKey) == 0;
+    }
     unsigned long size = 0;
     Body answer;
-    if (sized_route(path, "/data/", size)) {
+    if (bridge_call && !key_ok) {
+        answer = copied_body("\"invalid invoke key\"");
+    } else if (sized_route(path, "/data/", size)) {
         answer = json_string_of(size);
     } else if (sized_route(path, "/bytes/", size)) {
         answer = bytes_of(size);
@@ -124,6 +148,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     soup_message_headers_append(headers, "Content-Type", answer.content_type);
     // Without it WebKit refuses the answer to an http page (another origin).
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+    if (bridge_call) {
+        // The page may read only the headers named here (besides the simple ones).
+        soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Shell-Response");
+        soup_message_headers_append(headers, "Shell-Response", key_ok ? "ok" : "error");
+    }
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -179,13 +208,35 @@ bool all_digits(const char* text) {
     return true;
 }
 
+// The number after `"<name>":` in a call message, or 0.
+unsigned long member_number(const char* text, const char* quoted_name) {
+    const char* at = std::strstr(text, quoted_name);
+    return at ? std::strtoul(at + std::strlen(quoted_name), nullptr, 10) : 0;
+}
+
+// A call message of the shell's shape: answered by callback number, or by error number when
+// the key is not the one it ends with.
+void answer_call_message(WebKitWebView* view, const char* text) {
+    const bool key_ok = g_str_has_suffix(text, kInvokeKeyEnd);
+    const unsigned long id = member_number(text, key_ok ? "\"callback\":" : "\"error\":");
+    std::string script = "window.__FLOOR_INTERNALS__.runCallback(";
+    script += std::to_string(id);
+    script += ", ";
+    script += key_ok ? kAnswer : "\"invalid invoke key\"";
+    script += ')';
+    evaluate(view, script);
+}
+
 // The page posts its call number as a text; the answer goes back as
-// window.__floorReply(<number>, <answer>). Anything else is dropped.
+// window.__floorReply(<number>, <answer>). A call message of the shell's shape is answered
+// as above. Anything else is dropped.
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_string(value)) return;
     gchar* id = jsc_value_to_string(value);
-    if (g_str_has_prefix(id, "emit:") && all_digits(id + 5)) {
+    if (id[0] == '{') {
+        answer_call_message(WEBKIT_WEB_VIEW(view), id);
+    } else if (g_str_has_prefix(id, "emit:") && all_digits(id + 5)) {
         evaluate(WEBKIT_WEB_VIEW(view), delivery_script(id + 5));
     } else if (all_digits(id)) {
         std::string script = "window.__floorReply(";

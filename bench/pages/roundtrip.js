@@ -32,6 +32,65 @@ function floorChannelCall() {
     });
 }
 
+// The protocol floor: what the shell's bridge carries per call, with nothing else of the
+// shell's (no invoke, no callback registry on the scheme route). The invoke key is fixed and
+// as long as the shell's (20 characters); the floor checks it. Call numbers count up from a
+// ten-digit start, as most of the shell's random u32 ids have ten digits; the error number is
+// always the callback number + 1.
+const FLOOR_INVOKE_KEY = "x9#Kp2/Lm@Q7v!Rt4&Wz";
+const FLOOR_COMMAND_ADDRESS = "floor://localhost/" + encodeURIComponent("plugin:app|version");
+let floorNextId = 2000000000;
+
+// Scheme: the shell's request (POST, its four headers, body "{}") and its reading of the
+// answer (Shell-Response and Content-Type, then .json()).
+function floorSchemeProtocolCall() {
+    return () => {
+        const callback = floorNextId;
+        floorNextId += 2;
+        return fetch(FLOOR_COMMAND_ADDRESS, {
+            method: "POST",
+            headers: {
+                "Content-Type": "application/json",
+                "Shell-Callback": String(callback),
+                "Shell-Error": String(callback + 1),
+                "Shell-Invoke-Key": FLOOR_INVOKE_KEY,
+            },
+            body: "{}",
+        }).then((response) => {
+            if (response.headers.get("Shell-Response") !== "ok" ||
+                response.headers.get("Content-Type") !== "application/json") {
+                throw new Error("protocol floor: not an ok JSON answer");
+            }
+            return response.json();
+        });
+    };
+}
+
+// Channel: a call message of the shell's shape and length, answered by
+// window.__FLOOR_INTERNALS__.runCallback(id, value), as the shell's answers are.
+function floorChannelProtocolCall() {
+    const pending = new Map();
+    window.__FLOOR_INTERNALS__ = {
+        runCallback(id, value) {
+            const call = pending.get(id) || pending.get(id - 1);
+            if (!call) return;
+            pending.delete(call.id);
+            if (id === call.id) call.resolve(value);
+            else call.reject(new Error(String(value)));
+        },
+    };
+    const handler = window.webkit.messageHandlers.floor;
+    return () => new Promise((resolve, reject) => {
+        const callback = floorNextId;
+        floorNextId += 2;
+        pending.set(callback, { id: callback, resolve, reject });
+        handler.postMessage('{"cmd":"plugin:app|version","callback":' + callback +
+            ',"error":' + (callback + 1) +
+            ',"options":{"customProtocolIpcBlocked":true},"payload":{},"__SHELL_INVOKE_KEY__":"' +
+            FLOOR_INVOKE_KEY + '"}');
+    });
+}
+
 function callFor(target) {
     switch (target) {
         case "shell-scheme":
@@ -45,6 +104,10 @@ function callFor(target) {
             }).then((response) => response.json());
         case "floor-channel":
             return floorChannelCall();
+        case "floor-scheme-protocol":
+            return floorSchemeProtocolCall();
+        case "floor-channel-protocol":
+            return floorChannelProtocolCall();
     }
     throw new Error("unknown target " + target);
 }
