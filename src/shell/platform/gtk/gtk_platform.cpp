@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-#include <pango/pangocairo.h>
-
 #include "shell/platform/gtk/gtk_backend.hpp"
 
 namespace shell::platform::gtk {
@@ -88,11 +86,6 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const GtkPlatformOptions& op
         return fail("WebDriver automation needs WebKit's remote inspector");
     if (!options.remote_inspector) close_remote_inspector();
     keep_gl_cache_in_application_folder(options.application_id);
-    // Pango loads fontconfig's configuration and caches on a thread of its own once this
-    // thread's font map exists. Made now, that runs beside GTK's start-up instead of holding up
-    // the first window, whose menu bar is measured (its text laid out) before the web view is
-    // made, and with it the web content process started.
-    pango_cairo_font_map_get_default();
     if (!gtk_init_check(nullptr, nullptr))
         return fail("failed to initialise GTK: cannot open display");
     // GLib keeps the first name it is given for the whole process.
