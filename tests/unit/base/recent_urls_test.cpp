@@ -15,7 +15,9 @@ void expect_as_parsed(RecentUrls& recent, const std::string& text) {
     const Url* cached = recent.parse(text);
     auto fresh = Url::parse(text);
     ASSERT_EQ(cached != nullptr, fresh.has_value()) << text;
-    if (cached) EXPECT_EQ(cached->href(), fresh->href()) << text;
+    if (cached) {
+        EXPECT_EQ(cached->href(), fresh->href()) << text;
+    }
 }
 
 TEST(RecentUrls, AnswersAsAFreshParseThroughHitsAndEvictions) {
