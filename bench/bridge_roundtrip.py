@@ -22,6 +22,17 @@ the floor program carrying per call what the shell's bridge protocol carries, an
 shell / floor-protocol is then what the shell adds; floor-protocol / floor what the protocol
 costs.
 
+--bridge-scripts (channel route only) adds "floor-bridge-scripts": the protocol floor's native
+side, with the page calling through the shell's own page scripts (its invoke, callback registry,
+transport and payload encoder, read from src/shell/bridge/scripts and served with the page).
+Against floor-protocol it shows what the bridge's page side costs in a real web process;
+against the shell, what the shell's native side adds.
+
+The shell runs its web process in WebKit's sandbox and the floor does not. --sandbox-pair adds
+the two programs that split that difference off: "floor-sandboxed" (the floor with the same
+sandbox turned on) and "shell-unsandboxed" (the shell with WebKit's sandbox turned off, as
+startup.py --unsandboxed does).
+
 Three measurements (--measure):
   wall          sequential calls: calls per second and median latency per call (each batch
                 of --calls is timed whole and in chunks of --chunk calls; the page's clock
@@ -60,15 +71,51 @@ CHANNEL_POLICY = ("Content-Security-Policy", "connect-src 'self'")
 ROUTES = ("scheme", "channel")
 PROGRAMS = ("floor", "shell")
 # In the order they run and are printed; the protocol floor only with --protocol-floor.
-ALL_PROGRAMS = ("floor", "floor-protocol", "shell")
+ALL_PROGRAMS = ("floor", "floor-sandboxed", "floor-protocol", "floor-bridge-scripts",
+                "shell-unsandboxed", "shell")
+SANDBOX_PAIR = ("floor-sandboxed", "shell-unsandboxed")
 # Ratios printed, each when both programs ran: (numerator, denominator).
-RATIOS = (("shell", "floor"), ("shell", "floor-protocol"), ("floor-protocol", "floor"))
+RATIOS = (("shell", "floor"), ("shell", "floor-protocol"), ("floor-protocol", "floor"),
+          ("shell", "floor-sandboxed"), ("shell-unsandboxed", "floor"),
+          ("floor-sandboxed", "floor"), ("floor-bridge-scripts", "floor-protocol"),
+          ("shell", "floor-bridge-scripts"))
+# The page each program runs: the sandbox pair runs the page of the program it varies.
+PAGE_PROGRAM = {"floor-sandboxed": "floor", "shell-unsandboxed": "shell"}
 
 
 def page_target(program_name, route):
     if program_name == "floor-protocol":
         return f"floor-{route}-protocol"
-    return f"{program_name}-{route}"
+    if program_name == "floor-bridge-scripts":
+        return f"floor-{route}-bridge-scripts"
+    return f"{PAGE_PROGRAM.get(program_name, program_name)}-{route}"
+
+
+# BENCH_BRIDGE_SCRIPTS names another folder of them, to try a change to the page side.
+SCRIPTS = os.environ.get("BENCH_BRIDGE_SCRIPTS") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "src", "shell", "bridge", "scripts")
+# What the shell puts into its placeholders (script_rendering.cpp); the invoke key is the
+# protocol floor's, so that the floor answers the calls.
+BRIDGE_VALUES = {"os_name": "macos", "fixed_scheme": "http", "pattern": {"pattern": "brownfield"},
+                 "invoke_key": "x9#Kp2/Lm@Q7v!Rt4&Wz",
+                 "fetch_channel_data_command": "plugin:__SHELL_CHANNEL__|fetch"}
+
+
+def bridge_page_scripts():
+    """The shell's page scripts that make and answer a call, in the shell's order, for the
+    floor: its message handler is "floor", and its answers go to __FLOOR_INTERNALS__."""
+    def read(name):
+        with open(os.path.join(SCRIPTS, name)) as f:
+            text = f.read()
+        for key, value in BRIDGE_VALUES.items():
+            text = text.replace(f"__TEMPLATE_{key}__", json.dumps(value))
+        return text
+    channel = read("message_channel.js").replace("messageHandlers.ipc", "messageHandlers.floor")
+    transport = read("transport.js").replace("__RAW_encoder__", read("payload_encoder.js"))
+    parts = [channel, read("bridge_root.js"), transport, read("pattern.js"), read("routing.js"),
+             read("core.js"),
+             "window.__FLOOR_INTERNALS__ = window.__SHELL_INTERNALS__;\n"]
+    return "\n".join(parts).encode()
 
 
 def ratio_pairs(programs):
@@ -82,6 +129,8 @@ def serve(server, program_name, route, config):
     server.route("/", page, headers=[CHANNEL_POLICY] if route == "channel" else [])
     server.route("/roundtrip.js", benchlib.read_page("roundtrip.js"),
                  content_type="text/javascript; charset=utf-8")
+    server.route("/bridge.js", bridge_page_scripts() if program_name == "floor-bridge-scripts"
+                 else b"", content_type="text/javascript; charset=utf-8")
 
 
 def checked(result, route, batches, stderr):
@@ -100,7 +149,8 @@ def checked(result, route, batches, stderr):
 def check_violations(result, route):
     name = result.get("target")
     # The shell's channel run must have switched over at its first call and stayed there.
-    expected = 1 if (route == "channel" and name.startswith("shell")) else 0
+    expected = 1 if (route == "channel" and (name.startswith("shell")
+                                             or name.endswith("bridge-scripts"))) else 0
     if route == "channel" and result.get("violations") != expected:
         raise harness.Failure(f"{name}: {result.get('violations')} blocked scheme requests, "
                               f"expected {expected}")
@@ -221,7 +271,8 @@ def measure_concurrent(args, programs, display, server):
     contestants = [(name, "version") for name in programs if name != "shell"]
     if "shell" in programs:
         contestants += [("shell", v) for v in args.variants]
-    references = [name for name in ("floor", "floor-protocol") if name in programs]
+    references = [name for name in ("floor", "floor-sandboxed", "floor-protocol")
+                  if name in programs]
     rates = {(p, v, r): [] for p, v in contestants for r in ROUTES}
     cpu_per_call = {(p, v, r): {"ui": [], "web": [], "network": []}
                     for p, v in contestants for r in ROUTES}
@@ -352,6 +403,12 @@ def main():
                         help="the programs to run, instead of floor and shell (with "
                              "--protocol-floor, floor-protocol too); kept in the order "
                              + ", ".join(ALL_PROGRAMS))
+    parser.add_argument("--bridge-scripts", action="store_true",
+                        help="also run the protocol floor with the page calling through the "
+                             "shell's own page scripts (channel route only)")
+    parser.add_argument("--sandbox-pair", action="store_true",
+                        help="also run the floor with WebKit's sandbox on and the shell with "
+                             "it off")
     parser.add_argument("--warm", type=int, default=1000, help="warm-up calls per run (wall)")
     parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
     parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
@@ -389,8 +446,22 @@ def main():
     benchlib.check_programs(args.shell, args.floor)
 
     chosen = set(args.programs or (PROGRAMS + (("floor-protocol",) if args.protocol_floor
-                                               else ())))
-    executables = {"floor": args.floor, "floor-protocol": args.floor, "shell": args.shell}
+                                               else ())
+                                   + (SANDBOX_PAIR if args.sandbox_pair else ())
+                                   + (("floor-bridge-scripts",) if args.bridge_scripts
+                                      else ())))
+    if "floor-bridge-scripts" in chosen and "scheme" in args.routes:
+        parser.error("floor-bridge-scripts runs on the channel route only (--routes channel)")
+    wrappers = {}
+    if "floor-sandboxed" in chosen:
+        wrappers["floor-sandboxed"] = benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"],
+                                                       args.floor)
+    if "shell-unsandboxed" in chosen:
+        wrappers["shell-unsandboxed"] = benchlib.Wrapper(
+            ["env", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"], args.shell)
+    executables = {"floor": args.floor, "floor-protocol": args.floor,
+                   "floor-bridge-scripts": args.floor, "shell": args.shell,
+                   **{name: wrapper.path for name, wrapper in wrappers.items()}}
     programs = {name: executables[name] for name in ALL_PROGRAMS if name in chosen}
     display = harness.Display()
     server = harness.PageServer()
@@ -407,6 +478,8 @@ def main():
     finally:
         server.close()
         display.close()
+        for wrapper in wrappers.values():
+            wrapper.remove()
     return 0
 
 

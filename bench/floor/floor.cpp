@@ -261,6 +261,8 @@ WebKitWebContext* new_context() {
     g_free(cache);
     g_free(data);
 
+    // bridge_roundtrip.py --sandbox-pair: the web process in the sandbox the shell's runs in.
+    if (g_getenv("BENCH_FLOOR_SANDBOX")) webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_register_uri_scheme(context, kSchemeName, on_scheme_request, nullptr,
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -94,7 +94,8 @@ function floorChannelProtocolCall() {
 function callFor(target) {
     switch (target) {
         case "shell-scheme":
-        case "shell-channel": {
+        case "shell-channel":
+        case "floor-channel-bridge-scripts": {
             const invoke = window.__SHELL_INTERNALS__.invoke;
             return () => invoke("plugin:app|version");
         }
