@@ -62,3 +62,34 @@ function load(draws) {
   assert.strictEqual(ids.size, 100)
   assert.strictEqual(internals.sourceCalls, 2)
 }
+
+// invoke sends one message per call with two ids of its own. The callback's answer resolves
+// the call and the error's rejects it; either frees both ids. A call made before ipc exists
+// is handed over once it does.
+;(async function () {
+  const internals = load([5, 6, 8, 9])
+  const sent = []
+  internals.ipc = (message) => sent.push(message)
+  const answered = internals.invoke('plugin:app|version', { a: 1 })
+  const refused = internals.invoke('plugin:app|name')
+  // As text: the default payload is an object of the script's own realm.
+  assert.deepStrictEqual(
+    sent.map((m) => JSON.stringify([m.cmd, m.callback, m.error, m.payload])),
+    ['["plugin:app|version",5,6,{"a":1}]', '["plugin:app|name",8,9,{}]']
+  )
+  internals.runCallback(5, '1.0.0')
+  internals.runCallback(9, 'refused')
+  assert.strictEqual(await answered, '1.0.0')
+  await assert.rejects(refused, (reason) => reason === 'refused')
+  assert.strictEqual(internals.callbacks.size, 0)
+
+  const early = load([])
+  const call = early.invoke('plugin:app|version')
+  const handedOver = []
+  early.ipc = (message) => handedOver.push(message)
+  await new Promise((resolve) => setTimeout(resolve, 120))
+  assert.strictEqual(handedOver.length, 1)
+  early.runCallback(handedOver[0].callback, 'late')
+  assert.strictEqual(await call, 'late')
+  assert.strictEqual(early.callbacks.size, 0)
+})()

@@ -1,5 +1,6 @@
 #include "shell/bridge/json_text.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +249,22 @@ Result<void> check_json(std::string_view text) {
 }
 
 std::string dump_json(const nlohmann::json& value) {
+    // Most answers are short plain texts. Printable ASCII other than the quote and the
+    // backslash is written as it stands, so such a text needs no serializer (whose set-up
+    // costs more than the rest of answering one).
+    if (const auto* text = value.get_ptr<const std::string*>()) {
+        const auto as_it_stands = [](char c) {
+            return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+        };
+        if (std::ranges::all_of(*text, as_it_stands)) {
+            std::string out;
+            out.reserve(text->size() + 2);
+            out += '"';
+            out += *text;
+            out += '"';
+            return out;
+        }
+    }
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

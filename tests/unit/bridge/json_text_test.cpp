@@ -98,5 +98,19 @@ TEST(QuickJsonCheck, NeverPassesWhatTheParserRefuses) {
     }
 }
 
+// Plain texts take a shorter way than the serializer; the text must be the same either way.
+TEST(DumpJson, WritesWhatTheSerializerWrites) {
+    const std::vector<nlohmann::json> values = {
+        "", "1.0.0", "calls/7", " ~!#$%&'()*+,-./:;<=>?@[]^_`{|}", "a\"b", "back\\slash",
+        "tab\there", std::string("nul\0byte", 8), "\x7f", "h\xc3\xa9llo", "bad \xff byte",
+        nullptr, 12, -0.5, true, nlohmann::json::array({"x", 1}), nlohmann::json{{"k", "v"}},
+    };
+    for (const auto& value : values) {
+        EXPECT_EQ(dump_json(value),
+                  value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    }
+}
+
 }  // namespace
 }  // namespace shell::bridge

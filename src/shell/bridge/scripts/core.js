@@ -83,23 +83,31 @@
     }
   }
 
+  // A call's two callbacks each settle its promise and drop both ids. They are registered
+  // here, not through transformCallback, so that a call makes two closures instead of four,
+  // and no hand-over once ipc exists: a page with a thousand calls in flight keeps all of
+  // them alive until the answers come.
   function invoke(cmd, payload = {}, options) {
     return new Promise(function (resolve, reject) {
-      const callback = transformCallback(function (data) {
+      const callback = newId()
+      callbacks.set(callback, function (data) {
+        callbacks.delete(callback)
+        callbacks.delete(error)
         resolve(data)
-        unregisterCallback(error)
-      }, true)
-      const error = transformCallback(function (data) {
+      })
+      const error = newId()
+      callbacks.set(error, function (data) {
+        callbacks.delete(error)
+        callbacks.delete(callback)
         reject(data)
-        unregisterCallback(callback)
-      }, true)
-      const handOver = function () {
-        internals.ipc({ cmd: cmd, callback: callback, error: error, payload: payload, options: options })
-      }
+      })
+      const message = { cmd: cmd, callback: callback, error: error, payload: payload, options: options }
       if (internals.ipc) {
-        handOver()
+        internals.ipc(message)
       } else {
-        pending.push(handOver)
+        pending.push(function () {
+          internals.ipc(message)
+        })
         if (pending.length === 1) flushPending()
       }
     })
