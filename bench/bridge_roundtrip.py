@@ -22,9 +22,10 @@ the floor program carrying per call what the shell's bridge protocol carries, an
 shell / floor-protocol is then what the shell adds; floor-protocol / floor what the protocol
 costs.
 
---bridge-scripts (channel route only) adds "floor-bridge-scripts": the protocol floor's native
-side, with the page calling through the shell's own page scripts (its invoke, callback registry,
-transport and payload encoder, read from src/shell/bridge/scripts and served with the page).
+--bridge-scripts adds "floor-bridge-scripts": the protocol floor's native side, with the page
+calling through the shell's own page scripts (its invoke, callback registry, transport and
+payload encoder, read from src/shell/bridge/scripts and served with the page; on the scheme
+route the transport's requests go to the "floor" scheme).
 Against floor-protocol it shows what the bridge's page side costs in a real web process;
 against the shell, what the shell's native side adds.
 
@@ -103,7 +104,8 @@ BRIDGE_VALUES = {"os_name": "macos", "fixed_scheme": "http", "pattern": {"patter
 
 def bridge_page_scripts():
     """The shell's page scripts that make and answer a call, in the shell's order, for the
-    floor: its message handler is "floor", and its answers go to __FLOOR_INTERNALS__."""
+    floor: its scheme and message handler are "floor", and its answers go to
+    __FLOOR_INTERNALS__."""
     def read(name):
         with open(os.path.join(SCRIPTS, name)) as f:
             text = f.read()
@@ -111,7 +113,8 @@ def bridge_page_scripts():
             text = text.replace(f"__TEMPLATE_{key}__", json.dumps(value))
         return text
     channel = read("message_channel.js").replace("messageHandlers.ipc", "messageHandlers.floor")
-    transport = read("transport.js").replace("__RAW_encoder__", read("payload_encoder.js"))
+    transport = (read("transport.js").replace("__RAW_encoder__", read("payload_encoder.js"))
+                 .replace("convertFileSrc(command, 'ipc')", "convertFileSrc(command, 'floor')"))
     parts = [channel, read("bridge_root.js"), transport, read("pattern.js"), read("routing.js"),
              read("core.js"),
              "window.__FLOOR_INTERNALS__ = window.__SHELL_INTERNALS__;\n"]
@@ -247,11 +250,11 @@ def measure_wall(args, programs, display, server):
         rows.append([route] + [f"{rate[name]:.0f}" for name in names]
                     + [f"{rate[a] / rate[b]:.3f}" for a, b in pairs]
                     + [f"{latency[name]:.3f}" for name in names]
-                    + [("met" if rate["shell"] / rate["floor"] >= 0.9 else "missed")
+                    + [("met" if rate["shell"] / rate["floor"] >= 0.95 else "missed")
                        if ("shell", "floor") in pairs else "-"])
     print(benchlib.table(["route"] + [f"{name} calls/s" for name in names]
                          + [f"{a}/{b}" for a, b in pairs]
-                         + [f"{name} ms/call" for name in names] + ["target >= 0.9"], rows))
+                         + [f"{name} ms/call" for name in names] + ["target >= 0.95"], rows))
     print("CPU per call (ms; median of runs; from /proc, whole batches)")
     rows = []
     for route in args.routes:
@@ -405,7 +408,7 @@ def main():
                              + ", ".join(ALL_PROGRAMS))
     parser.add_argument("--bridge-scripts", action="store_true",
                         help="also run the protocol floor with the page calling through the "
-                             "shell's own page scripts (channel route only)")
+                             "shell's own page scripts")
     parser.add_argument("--sandbox-pair", action="store_true",
                         help="also run the floor with WebKit's sandbox on and the shell with "
                              "it off")
@@ -450,8 +453,6 @@ def main():
                                    + (SANDBOX_PAIR if args.sandbox_pair else ())
                                    + (("floor-bridge-scripts",) if args.bridge_scripts
                                       else ())))
-    if "floor-bridge-scripts" in chosen and "scheme" in args.routes:
-        parser.error("floor-bridge-scripts runs on the channel route only (--routes channel)")
     wrappers = {}
     if "floor-sandboxed" in chosen:
         wrappers["floor-sandboxed"] = benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"],

@@ -95,6 +95,7 @@ function callFor(target) {
     switch (target) {
         case "shell-scheme":
         case "shell-channel":
+        case "floor-scheme-bridge-scripts":
         case "floor-channel-bridge-scripts": {
             const invoke = window.__SHELL_INTERNALS__.invoke;
             return () => invoke("plugin:app|version");
