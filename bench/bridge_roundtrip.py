@@ -112,9 +112,15 @@ def bridge_page_scripts():
         for key, value in BRIDGE_VALUES.items():
             text = text.replace(f"__TEMPLATE_{key}__", json.dumps(value))
         return text
-    channel = read("message_channel.js").replace("messageHandlers.ipc", "messageHandlers.floor")
-    transport = (read("transport.js").replace("__RAW_encoder__", read("payload_encoder.js"))
-                 .replace("convertFileSrc(command, 'ipc')", "convertFileSrc(command, 'floor')"))
+    def replaced(text, old, new):
+        # A script that no longer has the text would send its calls elsewhere unnoticed.
+        if old not in text:
+            raise ValueError(f"the bridge's page scripts no longer contain {old!r}")
+        return text.replace(old, new)
+    channel = replaced(read("message_channel.js"), "messageHandlers.ipc", "messageHandlers.floor")
+    transport = replaced(replaced(read("transport.js"), "__RAW_encoder__",
+                                  read("payload_encoder.js")),
+                         "convertFileSrc(command, 'ipc')", "convertFileSrc(command, 'floor')")
     parts = [channel, read("bridge_root.js"), transport, read("pattern.js"), read("routing.js"),
              read("core.js"),
              "window.__FLOOR_INTERNALS__ = window.__SHELL_INTERNALS__;\n"]
