@@ -163,13 +163,17 @@ class PageServer:
     def report_with(self, key, timeout=20):
         """The next report that has `key`; earlier reports without it are dropped."""
         deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure(f"no page report with {key!r} within {timeout}s")
-            report = self.next_report(left)
+        dropped = []
+        while (left := deadline - time.monotonic()) > 0:
+            try:
+                report = self.next_report(left)
+            except Failure:
+                break
             if isinstance(report, dict) and key in report:
                 return report
+            dropped.append(repr(report)[:120])
+        # What came instead tells a report lost on the way from a page that stalled.
+        raise Failure(f"no page report with {key!r} within {timeout}s; came instead (last 10): {dropped[-10:]}")
 
     def close(self):
         self.httpd.shutdown()
