@@ -438,7 +438,9 @@ def main():
     parser.add_argument("--warm-instructions", type=int, default=200,
                         help="warm-up calls per run (instructions)")
     parser.add_argument("--small", type=int, default=200, help="smaller batch (instructions)")
-    parser.add_argument("--large", type=int, default=1200, help="larger batch (instructions)")
+    # 5000 calls apart: start-up varies by tens of millions of instructions between runs
+    # (display and GL set-up), which over 1000 calls left a tenth of a call's count as noise.
+    parser.add_argument("--large", type=int, default=5200, help="larger batch (instructions)")
     parser.add_argument("--repeat", type=int, default=2,
                         help="runs per program and batch size (instructions)")
     parser.add_argument("--timeout", type=float, default=120,

@@ -3,7 +3,9 @@
 its `load` event. Measures the time from exec to the report's arrival and the peak resident
 memory (VmHWM) of the UI process and the proportional memory (PSS) of the whole process tree
 (UI, WebKit helpers, sandbox), read right after the report; then the process is ended.
-`--unsandboxed` adds the shell with WebKit's sandbox turned off, to show what the sandbox costs.
+`--unsandboxed` adds the shell with WebKit's sandbox turned off, to show what the sandbox costs;
+`--sandboxed-floor` adds the floor with the same sandbox turned on, so that the shell can also
+be set against a floor that pays for the sandbox as it does.
 
 Runs interleave (floor, shell, floor, shell, ...) after one discarded warm-up pair; the table
 gives medians and the ratio. Run it under the build lock, alone on the machine:
@@ -65,6 +67,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=60, help="seconds per page load")
     parser.add_argument("--unsandboxed", action="store_true",
                         help="also the shell with WebKit's sandbox off (a third program per round)")
+    parser.add_argument("--sandboxed-floor", action="store_true",
+                        help="also the floor with WebKit's sandbox on (a further program per round)")
     parser.add_argument("--profile", action="store_true",
                         help="instead: one start-up of each under callgrind (UI process)")
     parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind")
@@ -72,11 +76,14 @@ def main():
     benchlib.check_programs(args.shell, args.floor)
 
     programs = {"floor": args.floor, "shell": args.shell}
-    unsandboxed = None
+    wrappers = []
     if args.unsandboxed:
-        unsandboxed = benchlib.Wrapper(["env", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"],
-                                       args.shell)
-        programs["unsandboxed"] = unsandboxed.path
+        wrappers.append(benchlib.Wrapper(["env", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"],
+                                         args.shell))
+        programs["unsandboxed"] = wrappers[-1].path
+    if args.sandboxed_floor:
+        wrappers.append(benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"], args.floor))
+        programs["floor-sandboxed"] = wrappers[-1].path
     samples = {name: {"seconds": [], "peak": [], "ui_cpu": [], "web_cpu": [], "web_start": [],
                       "tree_pss": []} for name in programs}
     display = harness.Display()
@@ -108,8 +115,8 @@ def main():
     finally:
         server.close()
         display.close()
-        if unsandboxed:
-            unsandboxed.remove()
+        for wrapper in wrappers:
+            wrapper.remove()
 
     med = {name: {key: benchlib.median(values) for key, values in s.items()}
            for name, s in samples.items()}
@@ -132,7 +139,12 @@ def main():
           f"{'met' if ratio <= 1.02 else 'missed'})")
     print(f"memory shell - floor: {extra:+.1f} MB (target <= +5 MB: "
           f"{'met' if extra <= 5 else 'missed'})")
-    if unsandboxed:
+    if args.sandboxed_floor:
+        like = med["shell"]["seconds"] / med["floor-sandboxed"]["seconds"]
+        print(f"time ratio shell/floor-sandboxed (both sandboxed): {like:.3f}; "
+              f"the floor's own sandbox cost: "
+              f"{med['floor-sandboxed']['seconds'] / med['floor']['seconds']:.3f}")
+    if args.unsandboxed:
         cost = med["shell"]["seconds"] / med["unsandboxed"]["seconds"]
         memory = med["shell"]["tree_pss"] - med["unsandboxed"]["tree_pss"]
         print(f"sandbox: time sandboxed/unsandboxed {cost:.3f}, "
