@@ -113,6 +113,35 @@ def process_cpu(pid):
     return times
 
 
+def roles(pid):
+    """{"ui": pid, "web": pid, "network": pid} of a running program."""
+    return _roles(pid)
+
+
+class PerfRecord:
+    """`perf record` from now until stop(): CPU-clock samples every `period_us` microseconds of
+    CPU, so samples x period is CPU time. With `cpu`, everything on that core (the programs
+    pinned there); otherwise the given processes, every thread, which costs them much more
+    (perf switches its counters at every context switch, and a call makes many)."""
+
+    def __init__(self, pids, path, period_us, cpu=None):
+        where = ["-a", "-C", str(cpu)] if cpu is not None else [
+            "-p", ",".join(str(p) for p in pids)]
+        self.process = subprocess.Popen(
+            ["perf", "record", "-q", "-e", "cpu-clock", "-c", str(period_us * 1000), *where,
+             "-o", path],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.2)  # perf attaches before the measured calls go on
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
 def helper_start_offsets(pid):
     """When the WebKit helpers started, in seconds after the UI process (clock-tick
     resolution, 10 ms): {"web": s, "network": s}."""

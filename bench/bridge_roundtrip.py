@@ -34,6 +34,12 @@ the two programs that split that difference off: "floor-sandboxed" (the floor wi
 sandbox turned on) and "shell-unsandboxed" (the shell with WebKit's sandbox turned off, as
 startup.py --unsandboxed does).
 
+--chain runs five programs that go from the floor to the shell one change at a time: floor,
+floor-sandboxed, floor-protocol and floor-bridge-scripts (both of these in the sandbox too),
+shell; each step's ratio is then what its one change costs (the sandbox, the protocol, the
+bridge's page side, the shell's native side). --pin CPU runs them all on one core, where the
+time per call is the CPU spent on it.
+
 Three measurements (--measure):
   wall          sequential calls: calls per second and median latency per call (each batch
                 of --calls is timed whole and in chunks of --chunk calls; the page's clock
@@ -80,6 +86,12 @@ RATIOS = (("shell", "floor"), ("shell", "floor-protocol"), ("floor-protocol", "f
           ("shell", "floor-sandboxed"), ("shell-unsandboxed", "floor"),
           ("floor-sandboxed", "floor"), ("floor-bridge-scripts", "floor-protocol"),
           ("shell", "floor-bridge-scripts"))
+# --chain: one change per step from the floor to the shell, every step after the first in
+# WebKit's sandbox, as the shell runs.
+CHAIN = ("floor", "floor-sandboxed", "floor-protocol", "floor-bridge-scripts", "shell")
+CHAIN_RATIOS = (("floor-sandboxed", "floor"), ("floor-protocol", "floor-sandboxed"),
+                ("floor-bridge-scripts", "floor-protocol"), ("shell", "floor-bridge-scripts"),
+                ("shell", "floor"))
 # The page each program runs: the sandbox pair runs the page of the program it varies.
 PAGE_PROGRAM = {"floor-sandboxed": "floor", "shell-unsandboxed": "shell"}
 
@@ -127,8 +139,9 @@ def bridge_page_scripts():
     return "\n".join(parts).encode()
 
 
-def ratio_pairs(programs):
-    return [(a, b) for a, b in RATIOS if a in programs and b in programs]
+def ratio_pairs(programs, chain):
+    return [(a, b) for a, b in (CHAIN_RATIOS if chain else RATIOS)
+            if a in programs and b in programs]
 
 
 def serve(server, program_name, route, config):
@@ -195,15 +208,21 @@ def next_report_with(server, keys, timeout):
             return report
 
 
-def run_page(program, display, server, timeout, grace=0.0):
+def run_page(program, display, server, timeout, grace=0.0, perf_path=None,
+             perf_period=1000, perf_cpu=None):
     """Runs one page; returns its report, the program's standard error, and the CPU seconds
-    each process spent between the end of the warm-up and the final report."""
+    each process spent between the end of the warm-up and the final report. With `perf_path`,
+    the same stretch is recorded there by perf."""
     benchlib.drain(server)
     app = harness.App(program, display)
+    perf = None
     try:
         before = None
         report = next_report_with(server, ("warmed", "roundtrip"), timeout)
         if "warmed" in report:
+            if perf_path:
+                perf = benchlib.PerfRecord(benchlib.roles(app.process.pid).values(), perf_path,
+                                           perf_period, perf_cpu)
             before = benchlib.process_cpu(app.process.pid)
             report = next_report_with(server, ("roundtrip",), timeout)
         cpu = {}
@@ -212,7 +231,24 @@ def run_page(program, display, server, timeout, grace=0.0):
             cpu = {role: after[role] - before[role] for role in before if role in after}
         return report["roundtrip"], app.stderr(), cpu
     finally:
+        if perf:
+            perf.stop()
         benchlib.end(app, grace)
+
+
+def paired_ratios(run_rates, pairs, routes, key=lambda name, route: (name, route)):
+    """Ratios taken within each run, where the programs ran minutes apart at most, and their
+    median over runs: the host's speed drifts by up to a third between runs, which medians
+    over all runs of each program alone carry into their ratio."""
+    rows = []
+    for route in routes:
+        for a, b in pairs:
+            ratios = [rates[key(a, route)] / rates[key(b, route)] for rates in run_rates
+                      if key(a, route) in rates and key(b, route) in rates]
+            if ratios:
+                rows.append([route, f"{a} / {b}", f"{benchlib.median(ratios):.3f}",
+                             f"{min(ratios):.3f}-{max(ratios):.3f}", str(len(ratios))])
+    return benchlib.table(["route", "ratio", "median of runs", "range", "runs"], rows)
 
 
 def width(names):
@@ -229,15 +265,24 @@ def measure_wall(args, programs, display, server):
     latencies = {(p, r): [] for p in names for r in ROUTES}
     cpu_per_call = {(p, r): {"ui": [], "web": [], "network": []}
                     for p in names for r in ROUTES}
+    run_rates = []
     for run in range(1, args.runs + 1):
+        run_rates.append({})
         for route in args.routes:
             for name in names:
                 serve(server, name, route, config)
-                report, stderr, cpu = run_page(programs[name], display, server, args.timeout)
+                perf_path = (os.path.join(args.perf_dir, f"{name}-{route}-{run}.data")
+                             if args.perf_dir else None)
+                report, stderr, cpu = run_page(programs[name], display, server, args.timeout,
+                                               perf_path=perf_path,
+                                               perf_period=args.perf_period,
+                                               perf_cpu=args.perf_cpu)
                 checked(report, route, args.batches, stderr)
                 for role, seconds in cpu.items():
                     cpu_per_call[name, route][role].append(
                         seconds * 1000 / (args.calls * args.batches))
+                run_rates[-1][name, route] = benchlib.median(
+                    [args.calls / (b["totalMs"] / 1000) for b in report["batches"]])
                 for b in report["batches"]:
                     rates[name, route].append(args.calls / (b["totalMs"] / 1000))
                     per_call = [ms / args.chunk for ms in b["chunkMs"]]
@@ -248,7 +293,7 @@ def measure_wall(args, programs, display, server):
 
     print(f"round trips, wall time: {args.runs} interleaved runs x {args.batches} batches of "
           f"{args.calls} sequential calls (after {args.warm} warm-up calls), medians")
-    pairs = ratio_pairs(names)
+    pairs = ratio_pairs(names, args.chain)
     rows = []
     for route in args.routes:
         rate = {name: benchlib.median(rates[name, route]) for name in names}
@@ -261,6 +306,8 @@ def measure_wall(args, programs, display, server):
     print(benchlib.table(["route"] + [f"{name} calls/s" for name in names]
                          + [f"{a}/{b}" for a, b in pairs]
                          + [f"{name} ms/call" for name in names] + ["target >= 0.95"], rows))
+    print("ratios within runs (each run's median batch rates)")
+    print(paired_ratios(run_rates, pairs, args.routes))
     print("CPU per call (ms; median of runs; from /proc, whole batches)")
     rows = []
     for route in args.routes:
@@ -280,13 +327,15 @@ def measure_concurrent(args, programs, display, server):
     contestants = [(name, "version") for name in programs if name != "shell"]
     if "shell" in programs:
         contestants += [("shell", v) for v in args.variants]
-    references = [name for name in ("floor", "floor-sandboxed", "floor-protocol")
-                  if name in programs]
+    references = [name for name in ("floor", "floor-sandboxed", "floor-protocol",
+                                    "floor-bridge-scripts") if name in programs]
     rates = {(p, v, r): [] for p, v in contestants for r in ROUTES}
     cpu_per_call = {(p, v, r): {"ui": [], "web": [], "network": []}
                     for p, v in contestants for r in ROUTES}
     calls_per_run = args.rounds * args.concurrent
+    run_rates = []
     for run in range(1, args.runs + 1):
+        run_rates.append({})
         for route in args.routes:
             for name, variant in contestants:
                 serve(server, name, route,
@@ -299,6 +348,7 @@ def measure_concurrent(args, programs, display, server):
                         seconds * 1e6 / calls_per_run)
                 round_rates = [args.concurrent / (r["ms"] / 1000) for r in report["rounds"]]
                 rates[name, variant, route].extend(round_rates)
+                run_rates[-1][name, variant, route] = benchlib.median(round_rates)
                 print(f"run {run} {route:7s} {name:{width(programs)}s} {variant:7s} median "
                       f"{benchlib.median(round_rates):6.0f}/s (rounds "
                       f"{min(round_rates):.0f}-{max(round_rates):.0f})", file=sys.stderr)
@@ -323,6 +373,9 @@ def measure_concurrent(args, programs, display, server):
                         + [verdict])
     print(benchlib.table(["route program command", "rounds", "calls/s", "range"]
                          + [f"/ {ref}" for ref in references] + ["target >= 0.9"], rows))
+    print("ratios within runs (each run's median round rate; the shell calling version)")
+    print(paired_ratios(run_rates, ratio_pairs(list(programs), args.chain), args.routes,
+                        key=lambda name, route: (name, "version", route)))
     print("CPU per call (microseconds; median of runs; from /proc, timed rounds)")
     rows = []
     for route in args.routes:
@@ -380,7 +433,7 @@ def measure_instructions(args, programs, display, server):
     print(f"round trips, UI-process instructions per call (callgrind; median totals of "
           f"{args.repeat} run(s) with {args.large} and with {args.small} calls after "
           f"{args.warm_instructions} warm-up calls; difference / {args.large - args.small})")
-    pairs = ratio_pairs(names)
+    pairs = ratio_pairs(names, args.chain)
     rows = []
     for route in args.routes:
         ir = {name: results[name, route][0] for name in names}
@@ -418,6 +471,15 @@ def main():
     parser.add_argument("--sandbox-pair", action="store_true",
                         help="also run the floor with WebKit's sandbox on and the shell with "
                              "it off")
+    parser.add_argument("--chain", action="store_true",
+                        help="run " + ", ".join(CHAIN) + ": each one change from the one "
+                             "before, the protocol floor and the floor with the bridge scripts "
+                             "in WebKit's sandbox as well, so that every step's ratio is what "
+                             "that change costs")
+    parser.add_argument("--pin", type=int, metavar="CPU",
+                        help="run every program (all its processes) on this core alone "
+                             "(taskset): the time per call is then the CPU spent on it, free "
+                             "of where the scheduler puts the two processes of a call")
     parser.add_argument("--warm", type=int, default=1000, help="warm-up calls per run (wall)")
     parser.add_argument("--calls", type=int, default=2000, help="calls per batch (wall)")
     parser.add_argument("--batches", type=int, default=2, help="batches per run (wall)")
@@ -449,14 +511,26 @@ def main():
                         help="seconds per run under callgrind")
     parser.add_argument("--profile-dir", default="/tmp/talvesco-bench-callgrind",
                         help="where the callgrind profiles stay for callgrind_annotate")
+    parser.add_argument("--perf-dir",
+                        help="(wall) record each run's measured calls with perf there, as "
+                             "<program>-<route>-<run>.data; bench/perf_split.py reads them")
+    parser.add_argument("--perf-period", type=int, default=1000,
+                        help="microseconds of CPU per perf sample; recording costs CPU itself "
+                             "(at 100 the calls ran at half their rate)")
+    parser.add_argument("--perf-cpu", type=int,
+                        help="record everything on this core instead of the program's processes "
+                             "(for programs pinned there with taskset through --shell/--floor; "
+                             "far cheaper than following the processes)")
     args = parser.parse_args()
+    if args.perf_dir:
+        os.makedirs(args.perf_dir, exist_ok=True)
     if args.calls % args.chunk:
         parser.error("--calls must be a multiple of --chunk")
     if args.large <= args.small:
         parser.error("--large must exceed --small")
     benchlib.check_programs(args.shell, args.floor)
 
-    chosen = set(args.programs or (PROGRAMS + (("floor-protocol",) if args.protocol_floor
+    chosen = set(args.programs or (CHAIN if args.chain else PROGRAMS + (("floor-protocol",) if args.protocol_floor
                                                else ())
                                    + (SANDBOX_PAIR if args.sandbox_pair else ())
                                    + (("floor-bridge-scripts",) if args.bridge_scripts
@@ -465,6 +539,9 @@ def main():
     if "floor-sandboxed" in chosen:
         wrappers["floor-sandboxed"] = benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"],
                                                        args.floor)
+    if args.chain:
+        for name in ("floor-protocol", "floor-bridge-scripts"):
+            wrappers[name] = benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"], args.floor)
     if "shell-unsandboxed" in chosen:
         wrappers["shell-unsandboxed"] = benchlib.Wrapper(
             ["env", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"], args.shell)
@@ -472,6 +549,10 @@ def main():
                    "floor-bridge-scripts": args.floor, "shell": args.shell,
                    **{name: wrapper.path for name, wrapper in wrappers.items()}}
     programs = {name: executables[name] for name in ALL_PROGRAMS if name in chosen}
+    if args.pin is not None:
+        for name, path in programs.items():
+            wrappers[f"{name} pinned"] = benchlib.Wrapper(["taskset", "-c", str(args.pin)], path)
+            programs[name] = wrappers[f"{name} pinned"].path
     display = harness.Display()
     server = harness.PageServer()
     try:
