@@ -85,37 +85,31 @@ def _stat_fields(pid):
     return text[text.rindex(")") + 2:].split()
 
 
-def _roles(pid):
+def roles(pid):
     """The UI process and its WebKit helpers by role: the network process is a child, the web
     process sits below the sandbox's bwrap processes (or is a child when unsandboxed)."""
-    roles = {"ui": pid}
+    found = {"ui": pid}
     for helper in harness.descendants(pid):
         comm = harness.process_name(helper)
         if comm.startswith("WebKitWebProces"):
-            roles.setdefault("web", helper)
+            found.setdefault("web", helper)
         elif comm.startswith("WebKitNetworkPr"):
-            roles.setdefault("network", helper)
-    return roles
+            found.setdefault("network", helper)
+    return found
 
 
 def process_cpu(pid):
     """CPU seconds (user + system) of the UI process and its WebKit helpers, by role:
     {"ui": s, "web": s, "network": s}."""
     ticks = os.sysconf("SC_CLK_TCK")
-    roles = _roles(pid)
     times = {}
-    for role, role_pid in roles.items():
+    for role, role_pid in roles(pid).items():
         try:
             fields = _stat_fields(role_pid)
             times[role] = (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
         except (OSError, ValueError, IndexError):
             pass
     return times
-
-
-def roles(pid):
-    """{"ui": pid, "web": pid, "network": pid} of a running program."""
-    return _roles(pid)
 
 
 class PerfRecord:
@@ -147,7 +141,7 @@ def helper_start_offsets(pid):
     resolution, 10 ms): {"web": s, "network": s}."""
     ticks = os.sysconf("SC_CLK_TCK")
     starts = {}
-    for role, role_pid in _roles(pid).items():
+    for role, role_pid in roles(pid).items():
         try:
             starts[role] = int(_stat_fields(role_pid)[19]) / ticks  # starttime
         except (OSError, ValueError, IndexError):

@@ -518,9 +518,8 @@ def main():
                         help="microseconds of CPU per perf sample; recording costs CPU itself "
                              "(at 100 the calls ran at half their rate)")
     parser.add_argument("--perf-cpu", type=int,
-                        help="record everything on this core instead of the program's processes "
-                             "(for programs pinned there with taskset through --shell/--floor; "
-                             "far cheaper than following the processes)")
+                        help="record everything on this core (the --pin core) instead of "
+                             "following the program's processes, which costs them far more")
     args = parser.parse_args()
     if args.perf_dir:
         os.makedirs(args.perf_dir, exist_ok=True)
@@ -530,11 +529,14 @@ def main():
         parser.error("--large must exceed --small")
     benchlib.check_programs(args.shell, args.floor)
 
-    chosen = set(args.programs or (CHAIN if args.chain else PROGRAMS + (("floor-protocol",) if args.protocol_floor
-                                               else ())
-                                   + (SANDBOX_PAIR if args.sandbox_pair else ())
-                                   + (("floor-bridge-scripts",) if args.bridge_scripts
-                                      else ())))
+    if args.programs:
+        chosen = set(args.programs)
+    elif args.chain:
+        chosen = set(CHAIN)
+    else:
+        chosen = set(PROGRAMS + (("floor-protocol",) if args.protocol_floor else ())
+                     + (SANDBOX_PAIR if args.sandbox_pair else ())
+                     + (("floor-bridge-scripts",) if args.bridge_scripts else ()))
     wrappers = {}
     if "floor-sandboxed" in chosen:
         wrappers["floor-sandboxed"] = benchlib.Wrapper(["env", "BENCH_FLOOR_SANDBOX=1"],

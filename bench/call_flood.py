@@ -56,7 +56,7 @@ def main():
     results, memory = {}, {}
     try:
         server.report_with("ready", 60)
-        pids = {role: pid for role, pid in benchlib._roles(app.process.pid).items()
+        pids = {role: pid for role, pid in benchlib.roles(app.process.pid).items()
                 if role in ("ui", "web")}
         memory["before"] = flood_memory(pids)
         for phase in PHASES:

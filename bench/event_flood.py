@@ -36,7 +36,7 @@ def main():
     app = harness.App(args.shell, display)
     try:
         server.report_with("ready", 60)
-        pids = {role: pid for role, pid in benchlib._roles(app.process.pid).items()
+        pids = {role: pid for role, pid in benchlib.roles(app.process.pid).items()
                 if role in ("ui", "web")}
         before = benchlib.rss_mib(pids)
         result = server.report_with("flood", 900)["flood"]

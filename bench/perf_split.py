@@ -63,7 +63,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("recordings", nargs="+")
     parser.add_argument("--calls", type=int, required=True, help="calls in each recording")
-    parser.add_argument("--period", type=float, default=100, help="microseconds per sample")
+    parser.add_argument("--period", type=float, default=1000,
+                        help="microseconds per sample (bridge_roundtrip.py --perf-period)")
     parser.add_argument("--symbols", action="store_true", help="split by symbol too")
     parser.add_argument("--top", type=int, default=25, help="rows to print")
     args = parser.parse_args()
