@@ -20,6 +20,7 @@ std::string unexpected_description(const nlohmann::json& value) {
         case nlohmann::json::value_t::string:
             return "string " + dump_json(value);
         case nlohmann::json::value_t::array:
+        case nlohmann::json::value_t::binary:  // a long array of bytes (json_bytes.hpp)
             return "sequence";
         case nlohmann::json::value_t::object:
             return "map";

@@ -1,7 +1,9 @@
 #include "shell/bridge/invoke_key_check.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace shell::bridge {
 
@@ -24,11 +26,30 @@ void write_line_to_standard_error(std::string_view line) {
     std::fflush(stderr);
 }
 
-bool verify_invoke_key(std::string_view received, std::string_view expected,
-                       const ReportLineSink& sink) {
-    if (invoke_key_matches(received, expected)) return true;
-    if (sink) sink(wrong_invoke_key_line);
-    return false;
+WrongKeyReports::WrongKeyReports(ReportLineSink sink) : sink_(std::move(sink)) {}
+
+void WrongKeyReports::note(std::string_view webview, Clock::time_point now) {
+    std::optional<std::string> line;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = tallies_.find(webview);
+        if (found == tallies_.end()) {
+            found = tallies_.emplace(std::string(webview), Tally{now - interval, 0}).first;
+        }
+        Tally& tally = found->second;
+        if (now - tally.last_line < interval) {
+            ++tally.unreported;
+            return;
+        }
+        const std::size_t calls = tally.unreported + 1;
+        tally = Tally{now, 0};
+        // Labels are letters, digits and "-/:_", so they go into the line as they are.
+        line = calls == 1 ? std::string(wrong_invoke_key_line)
+                          : "page bridge: " + std::to_string(calls) +
+                                " calls arrived with a wrong invoke key and were dropped";
+        *line += " (web view \"" + std::string(webview) + "\")";
+    }
+    if (sink_) sink_(*line);
 }
 
 }  // namespace shell::bridge

@@ -1,5 +1,7 @@
 #include "shell/bridge/json_text.hpp"
 
+#include "shell/bridge/json_bytes.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -265,6 +267,9 @@ std::string dump_json(const nlohmann::json& value) {
             return out;
         }
     }
+    // Long byte arrays of page bodies are kept as binary values (json_bytes.hpp); they are
+    // written as the arrays they stand for.
+    if ((value.is_structured() || value.is_binary()) && holds_bytes(value)) return dump_json_with_bytes(value);
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

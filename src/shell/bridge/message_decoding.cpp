@@ -343,6 +343,23 @@ Result<BridgeCall> decode_bridge_message_in_full(std::string_view text, const Ur
     return call;
 }
 
+std::optional<std::string_view> trailing_invoke_key(std::string_view text) {
+    constexpr std::string_view member = ",\"__SHELL_INVOKE_KEY__\":\"";
+    constexpr std::size_t longest_key = 256;
+    if (!text.ends_with("\"}") || text.size() < member.size() + 2) return std::nullopt;
+    const std::string_view before_end = text.substr(0, text.size() - 2);
+    const std::size_t window = std::min(before_end.size(), longest_key + member.size());
+    const std::string_view tail = before_end.substr(before_end.size() - window);
+    const std::size_t at = tail.rfind(member);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view key = tail.substr(at + member.size());
+    for (char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e || byte == '"' || byte == '\\') return std::nullopt;
+    }
+    return key;
+}
+
 std::string console_error_script(std::string_view message) {
     return "console.error(" + json_string_literal(message) + ")";
 }

@@ -7,6 +7,7 @@
 
 #include "shell/base/url_percent_encoding.hpp"
 #include "shell/base/url_utf8.hpp"
+#include "shell/bridge/json_bytes.hpp"
 #include "shell/bridge/json_text.hpp"
 #include "shell/bridge/responders.hpp"
 
@@ -135,8 +136,10 @@ Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request) {
     return decode_bridge_request(std::move(request), fresh);
 }
 
-Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, RecentUrls& recent) {
-    BridgeCall call;
+Result<BridgeHead> decode_bridge_head(const platform::SchemeRequest& request,
+                                      RecentUrls& recent) {
+    BridgeHead head;
+    BridgeCall& call = head.call;
     call.command = command_from_address(request.uri, recent);
 
     std::string content_type(octet_stream);
@@ -168,24 +171,33 @@ Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, Recent
     call.error = *error;
 
     if (content_type == octet_stream) {
-        call.body = std::move(request.body);
+        head.form = BodyForm::raw;
     } else if (content_type == json_type) {
-        // An empty body, and "{}" (what a call without arguments sends), need no parser.
-        if (request.body.empty() || is_empty_object(request.body)) {
-            call.body = nlohmann::json::object();
-        } else {
-            std::string_view text(reinterpret_cast<const char*>(request.body.data()),
-                                  request.body.size());
-            auto value = parse_json(text);
-            if (!value) return std::unexpected(value.error());
-            call.body = std::move(*value);
-        }
+        head.form = BodyForm::json;
     } else {
         return fail("content type " + std::string(written_type) + " is not implemented");
     }
+    return head;
+}
 
-    call.headers = std::move(request.headers);
-    return call;
+Result<CallBody> decode_bridge_body(BodyForm form, std::vector<std::uint8_t> body) {
+    if (form == BodyForm::raw) return CallBody(std::move(body));
+    // An empty body, and "{}" (what a call without arguments sends), need no parser.
+    if (body.empty() || is_empty_object(body)) return CallBody(nlohmann::json::object());
+    std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    auto value = body.size() >= kLargeBodyBytes ? parse_json_keeping_bytes(text) : parse_json(text);
+    if (!value) return std::unexpected(value.error());
+    return CallBody(std::move(*value));
+}
+
+Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, RecentUrls& recent) {
+    auto head = decode_bridge_head(request, recent);
+    if (!head) return std::unexpected(head.error());
+    auto body = decode_bridge_body(head->form, std::move(request.body));
+    if (!body) return std::unexpected(body.error());
+    head->call.body = std::move(*body);
+    head->call.headers = std::move(request.headers);
+    return std::move(head->call);
 }
 
 std::variant<BridgeCall, platform::SchemeResponse> screen_bridge_request(

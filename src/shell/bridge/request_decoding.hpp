@@ -33,10 +33,30 @@ platform::SchemeResponse webview_not_found_response();
 // 500 with the decoding failure's message.
 platform::SchemeResponse decoding_failure_response(std::string_view message);
 
-// Decodes a POST: command identifier, content type, invoke key, page address, callback id,
-// error id, body, headers, in that order; the first failure is the result. The request's
-// address and Origin are parsed through `recent`, which callers on one thread keep between
-// calls; the overload without one parses them afresh.
+// How a call's body is read: as bytes, or as JSON.
+enum class BodyForm { raw, json };
+
+// A request's head decoded: the call without its body and headers, and how to read the body.
+struct BridgeHead {
+    BridgeCall call;
+    BodyForm form = BodyForm::raw;
+};
+
+// Decodes a POST's head: command identifier, content type, invoke key, page address, callback
+// id, error id, in that order; the first failure is the result. The request's address and
+// Origin are parsed through `recent`, which callers on one thread keep between calls.
+Result<BridgeHead> decode_bridge_head(const platform::SchemeRequest& request, RecentUrls& recent);
+
+// Bodies from this size on are decoded off the main thread, and their long byte arrays are
+// kept as bytes (json_bytes.hpp); shorter ones are decoded where they arrive.
+inline constexpr std::size_t kLargeBodyBytes = 64 * 1024;
+
+// The call's body: raw bytes as they are; JSON parsed (an empty body, and "{}", give an empty
+// object), a parse failure being the JSON parser's message.
+Result<CallBody> decode_bridge_body(BodyForm form, std::vector<std::uint8_t> body);
+
+// The head, then the body, then the headers: the whole request as one call. The overload
+// without `recent` parses the addresses afresh.
 Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request, RecentUrls& recent);
 Result<BridgeCall> decode_bridge_request(platform::SchemeRequest request);
 

@@ -249,6 +249,7 @@ Detail<platform::ProgressState> progress_form(const json& value) {
 }
 
 Detail<std::vector<std::uint8_t>> bytes_form(const json& value) {
+    if (value.is_binary()) return value.get_binary();  // a long byte array (json_bytes.hpp)
     if (!value.is_array()) return detail(invalid_type_message(value, "a sequence"));
     std::vector<std::uint8_t> bytes;
     bytes.reserve(value.size());

@@ -115,6 +115,8 @@ Result<std::vector<std::uint8_t>> ArgumentReader::bytes(std::string_view key) co
     auto value = required(key);
     if (!value) return std::unexpected(value.error());
     const auto& array = **value;
+    // Long byte arrays arrive as bytes already (json_bytes.hpp).
+    if (array.is_binary()) return array.get_binary();
     if (!array.is_array()) {
         return std::unexpected(invalid(key, invalid_type_message(array, "a sequence")));
     }

@@ -352,11 +352,25 @@ using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
 // the limit or unreadable, a handler that threw): a status and a message.
 using SchemeFailureAnswer = std::function<SchemeResponse(int status, std::string_view message)>;
 
+// A request closed unanswered, as a failed load: the page's fetch rejects as it does for any
+// request that the web view refuses.
+struct FailedLoad {};
+// What becomes of a request judged by its head (method, address, headers) before its body is
+// read: nothing (read the body, then hand the request to the handler), an answer now, or a
+// failed load. Neither of the last two reads the body.
+using HeadVerdict = std::variant<std::monostate, SchemeResponse, FailedLoad>;
+using SchemeHeadScreen = std::function<HeadVerdict(const SchemeRequest& head)>;
+
 struct SchemeAttachment {
     std::string scheme;
     SchemeHandler handler;
     // A request whose body is longer is refused with 413 before the handler sees it.
     std::size_t max_body_bytes = 64 * 1024 * 1024;
+    // The bodies of this scheme that one web view has being read at one time, together: a
+    // request whose body would pass it is refused with 503, and the rest is not read.
+    std::size_t max_bodies_reading_bytes = 256 * 1024 * 1024;
+    // Judges each request by its head first, when given; the body is read only if it says so.
+    SchemeHeadScreen screen_head;
     // Builds the backend's own answers, so they carry the scheme's usual headers; without it
     // they are plain text.
     SchemeFailureAnswer failure_answer;
@@ -401,6 +415,10 @@ struct WebViewAttributes {
     // A text posted to the "ipc" message handler, with the document of the main frame that was
     // committed when it was posted: the address of the load in progress never counts.
     std::function<void(std::string text, PageDocument sender)> script_message;
+    // A text longer than this (in UTF-16 code units as the page counts, or in UTF-8 bytes) is
+    // dropped unread: script_message never sees it, script_message_dropped is told its length.
+    std::size_t max_script_message_bytes = 64 * 1024 * 1024;
+    std::function<void(std::size_t length, PageDocument sender)> script_message_dropped;
     // Every navigation of the main frame or a sub-frame: true allows it.
     std::function<bool(const std::string& address)> decide_navigation;
     // Files dragged over the web view (only when drag_drop_enabled).

@@ -83,15 +83,61 @@ Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
                     handle_bridge_request(webview_label, std::move(request), std::move(respond));
                 },
             .max_body_bytes = bridge::kMaxRequestBodyBytes,
+            .max_bodies_reading_bytes = bridge::kMaxCallBytesInFlight,
+            .screen_head =
+                [this, webview_label](const platform::SchemeRequest& head) {
+                    return screen_bridge_head(webview_label, head);
+                },
             .failure_answer = bridge::plain_text_response,
         };
         attributes.schemes.push_back(std::move(bridge_scheme));
     }
     attributes.script_message = [this, webview_label](std::string text,
                                                       platform::PageDocument sender) {
-        handle_bridge_message(webview_label, text, sender);
+        handle_bridge_message(webview_label, std::move(text), sender);
+    };
+    attributes.max_script_message_bytes = bridge::kMaxRequestBodyBytes;
+    attributes.script_message_dropped = [this, webview_label](std::size_t,
+                                                              platform::PageDocument sender) {
+        report_dropped_message(webview_label, sender);
     };
     return {};
+}
+
+bridge::CallBudget& BridgeHost::budget_of(const std::string& webview_label) const {
+    auto& budget = budgets_[webview_label];
+    if (!budget) budget = std::make_shared<bridge::CallBudget>();
+    return *budget;
+}
+
+void BridgeHost::after_decoding_off_main(const std::string& webview_label,
+                                         std::function<bridge::ArrivalOrder::Step()> work) const {
+    // The call keeps its place in the line while the pool decodes it; the step it comes back
+    // with runs on the main thread, once the calls before it have run.
+    auto place = arrival_order_.reserve(webview_label);
+    shell_.spawn([this, place, work = std::move(work)]() mutable {
+        auto step = std::make_shared<bridge::ArrivalOrder::Step>();
+        try {
+            *step = work();
+        } catch (...) {
+            *step = {};  // nothing reaches the page; the line goes on
+        }
+        shell_.platform().post([this, place, step] { arrival_order_.fulfil(place, std::move(*step)); });
+    });
+}
+
+platform::HeadVerdict BridgeHost::screen_bridge_head(const std::string& webview_label,
+                                                     const platform::SchemeRequest& head) const {
+    if (auto early = bridge::method_response(head)) return std::move(*early);
+    if (!shell_.find_webview(webview_label)) return bridge::webview_not_found_response();
+    auto decoded = bridge::decode_bridge_head(head, main_thread_recent_urls_);
+    if (!decoded) return bridge::decoding_failure_response(decoded.error().message);
+    // A wrong key is closed at once, before its body is read, and held nowhere.
+    if (!bridge::invoke_key_matches(decoded->call.invoke_key, settings_.invoke_key)) {
+        wrong_key_reports_.note(webview_label);
+        return platform::FailedLoad{};
+    }
+    return std::monostate{};
 }
 
 void BridgeHost::handle_bridge_request(const std::string& webview_label,
@@ -100,44 +146,120 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
     if (auto early = bridge::method_response(request)) return respond(std::move(*early));
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return respond(bridge::webview_not_found_response());
+    auto head = bridge::decode_bridge_head(request, main_thread_recent_urls_);
+    if (!head) return respond(bridge::decoding_failure_response(head.error().message));
     const auto document = request.sender_document;
-    auto call = bridge::decode_bridge_request(std::move(request), main_thread_recent_urls_);
-    if (!call) return respond(bridge::decoding_failure_response(call.error().message));
-    admit_call(*webview, document, std::move(*call), bridge::scheme_responder(std::move(respond)));
+
+    auto ticket = budget_of(webview_label).take(request.body.size());
+    if (!ticket) {
+        bridge::scheme_responder(std::move(respond))
+            .respond(bridge::CallFailure{nlohmann::json(ticket.error().message)});
+        return;
+    }
+    // The call holds its share of the budget until it is answered (or dropped unanswered).
+    auto responder = bridge::scheme_responder(
+        [respond, ticket = std::move(*ticket)](platform::SchemeResponse response) {
+            respond(std::move(response));
+        });
+    head->call.headers = std::move(request.headers);
+    const bool large =
+        head->form == bridge::BodyForm::json && request.body.size() >= bridge::kLargeBodyBytes;
+    // What follows the decoding, on the main thread in arrival order.
+    auto then = [this, webview = *webview, document, respond, responder,
+                 call = std::move(head->call)](Result<bridge::CallBody> body) mutable {
+        return [this, webview = std::move(webview), document, respond, responder,
+                call = std::move(call), body = std::move(body)]() mutable {
+            if (!body) return respond(bridge::decoding_failure_response(body.error().message));
+            call.body = std::move(*body);
+            admit_call(webview, document, std::move(call), responder);
+        };
+    };
+    if (!large) {
+        arrival_order_.run_in_order(
+            webview_label, then(bridge::decode_bridge_body(head->form, std::move(request.body))));
+        return;
+    }
+    after_decoding_off_main(webview_label, [then = std::move(then), form = head->form,
+                                            body = std::move(request.body)]() mutable {
+        return then(bridge::decode_bridge_body(form, std::move(body)));
+    });
 }
 
-void BridgeHost::handle_bridge_message(const std::string& webview_label, const std::string& text,
+void BridgeHost::report_in_console(const WebViewRef& webview, platform::DocumentGeneration document,
+                                   std::string_view message) const {
+    auto report = main_thread_refusal_reports_.report(webview.label, message,
+                                                      bridge::RefusalReports::Clock::now());
+    if (report)
+        shell_.platform().evaluate_script_in_document(webview.id, document, std::move(*report));
+}
+
+void BridgeHost::report_dropped_message(const std::string& webview_label,
+                                        const platform::PageDocument& sender) const {
+    const auto webview = shell_.find_webview(webview_label);
+    if (!webview) return;
+    report_in_console(*webview, sender.generation,
+                      "a text posted to the bridge was longer than " +
+                          std::to_string(bridge::kMaxRequestBodyBytes) +
+                          " bytes and was dropped unread");
+}
+
+void BridgeHost::handle_bridge_message(const std::string& webview_label, std::string text,
                                        const platform::PageDocument& sender) const {
     // No committed document yet (or an address that does not parse): nobody to credit.
     const Url* address = main_thread_recent_urls_.parse(sender.address);
     if (!address) return;
     const auto webview = shell_.find_webview(webview_label);
     if (!webview) return;
-    auto& platform = shell_.platform();
-    const auto document = sender.generation;
-    auto call = bridge::decode_bridge_message(text, *address);
-    if (!call) {
-        auto report = main_thread_refusal_reports_.report(webview->label, call.error().message,
-                                                          bridge::RefusalReports::Clock::now());
-        if (report) platform.evaluate_script_in_document(webview->id, document, std::move(*report));
+    // The page's transport ends every message with the key: a wrong one is dropped unread.
+    if (auto key = bridge::trailing_invoke_key(text);
+        key && !bridge::invoke_key_matches(*key, settings_.invoke_key)) {
+        wrong_key_reports_.note(webview_label);
         return;
     }
+    const auto document = sender.generation;
+    auto ticket = budget_of(webview_label).take(text.size());
     // Answers go to the calling document if the web view still shows it. One made on the main
     // thread is evaluated at once, saving a turn of the loop per call; one made on another
     // thread is posted to the loop, and those keep their order.
-    auto post = [&shell = shell_, label = webview->label, document](std::string script) {
+    auto post = [&shell = shell_, label = webview->label, document,
+                 held = ticket ? std::optional(*ticket) : std::nullopt](std::string script) {
+        (void)held;  // the call's share of the budget, given back with this responder
         (void)shell.deliver_script_to_document(label, document, std::move(script));
     };
-    const auto callback = call->callback;
-    const auto error = call->error;
-    admit_call(*webview, document, std::move(*call),
-               bridge::message_responder(callback, error, post));
+    // What follows the decoding, on the main thread in arrival order.
+    auto then = [this, webview = *webview, document, refusal = ticket ? std::string() : ticket.error().message,
+                 post = std::move(post)](Result<bridge::BridgeCall> call) mutable {
+        return [this, webview = std::move(webview), document, refusal = std::move(refusal),
+                post = std::move(post), call = std::move(call)]() mutable {
+            if (!call) return report_in_console(webview, document, call.error().message);
+            auto responder = bridge::message_responder(call->callback, call->error, std::move(post));
+            if (!refusal.empty()) {
+                // Over budget: the call is refused with its ids known, unless its key is wrong.
+                if (!bridge::invoke_key_matches(call->invoke_key, settings_.invoke_key))
+                    return wrong_key_reports_.note(webview.label);
+                responder.respond(bridge::CallFailure{nlohmann::json(refusal)});
+                return;
+            }
+            admit_call(webview, document, std::move(*call), responder);
+        };
+    };
+    if (text.size() < bridge::kLargeBodyBytes) {
+        arrival_order_.run_in_order(webview_label, then(bridge::decode_bridge_message(text, *address)));
+        return;
+    }
+    after_decoding_off_main(webview_label, [then = std::move(then), text = std::move(text),
+                                            address = *address]() mutable {
+        return then(bridge::decode_bridge_message(text, address));
+    });
 }
 
 void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGeneration document,
                             bridge::BridgeCall call, bridge::CallResponder responder) const {
     // A wrong key drops the call: nothing reaches the page, and the responder goes unused.
-    if (!bridge::verify_invoke_key(call.invoke_key, settings_.invoke_key)) return;
+    if (!bridge::invoke_key_matches(call.invoke_key, settings_.invoke_key)) {
+        wrong_key_reports_.note(webview.label);
+        return;
+    }
 
     auto admission = bridge::decide_call_admission(
         bridge::CallToAdmit{call.command, webview.window_label, webview.label, call.page_address},

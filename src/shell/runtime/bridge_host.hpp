@@ -4,12 +4,17 @@
 // scripts, the own scheme, the "ipc" scheme and message handler), and the road of one call
 // from its decoding to the command family that answers it.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/base/recent_urls.hpp"
 #include "shell/bridge/access_authority.hpp"
+#include "shell/bridge/arrival_order.hpp"
+#include "shell/bridge/call_budget.hpp"
+#include "shell/bridge/invoke_key_check.hpp"
 #include "shell/bridge/call_admission.hpp"
 #include "shell/bridge/bridge_call.hpp"
 #include "shell/bridge/refusal_reports.hpp"
@@ -38,19 +43,36 @@ public:
                                  const std::string& origin_text,
                                  platform::WebViewAttributes& attributes) const;
 
-    // One request on the "ipc" scheme of the web view `webview_label`.
+    // The head of a request on the "ipc" scheme, before its body is read: the method's answer,
+    // the missing web view's, the decoding failure's, a failed load for a wrong invoke key, or
+    // nothing (read the body).
+    platform::HeadVerdict screen_bridge_head(const std::string& webview_label,
+                                             const platform::SchemeRequest& head) const;
+    // One request on the "ipc" scheme of the web view `webview_label`. A large JSON body is
+    // decoded on the task pool; calls are admitted in arrival order all the same.
     void handle_bridge_request(const std::string& webview_label, platform::SchemeRequest request,
                                platform::SchemeResponder respond) const;
     // One text posted to the "ipc" message handler by the document `sender`. Its answer is
     // evaluated in that document only: once another document commits, it reaches nobody.
-    void handle_bridge_message(const std::string& webview_label, const std::string& text,
+    void handle_bridge_message(const std::string& webview_label, std::string text,
                                const platform::PageDocument& sender) const;
+    // A text too long to be read was dropped; the page's console says so.
+    void report_dropped_message(const std::string& webview_label,
+                                const platform::PageDocument& sender) const;
     // Verifies the key, admits the call and dispatches it; every outcome goes to `responder`.
     // `document` is the web view's document that made the call.
     void admit_call(const WebViewRef& webview, platform::DocumentGeneration document,
                     bridge::BridgeCall call, bridge::CallResponder responder) const;
 
 private:
+    // The web view's budget of calls waiting for an answer.
+    bridge::CallBudget& budget_of(const std::string& webview_label) const;
+    // Runs `step` in the web view's arrival order, after decoding `work` on the task pool.
+    void after_decoding_off_main(const std::string& webview_label,
+                                 std::function<bridge::ArrivalOrder::Step()> work) const;
+    void report_in_console(const WebViewRef& webview, platform::DocumentGeneration document,
+                           std::string_view message) const;
+
     ShellServices& shell_;
     const StartupSettings& settings_;
     const ApplicationContext& context_;
@@ -66,6 +88,10 @@ private:
     mutable bridge::RefusalReports main_thread_refusal_reports_;
     // The calls' addresses and Origins; both handlers run on the main thread.
     mutable RecentUrls main_thread_recent_urls_;
+    mutable bridge::WrongKeyReports wrong_key_reports_;
+    // Main thread only, like the handlers; the budgets themselves are shared with responders.
+    mutable std::map<std::string, std::shared_ptr<bridge::CallBudget>, std::less<>> budgets_;
+    mutable bridge::ArrivalOrder arrival_order_;
 };
 
 }  // namespace shell

@@ -1,7 +1,8 @@
 """A cross-origin frame (http://127.0.0.1:3000 inside the local page) that posts forged call
 messages straight to the web view's message handler, with callback ids of the top page and a
 wrong or missing invoke key, gets nothing admitted: no callback of the top page runs. Each
-message with a wrong key leaves the wrong-key line on standard error, without the key."""
+wrong key is reported on standard error, without the key, in one line for the burst (the
+line is written once per web view and interval)."""
 
 from harness import Z85_RUN_20, check
 
@@ -29,10 +30,10 @@ def run(t):
     if frame["hasHandler"]:
         check(len(frame["sent"]) == 3 and not any(s.startswith("failed") for s in frame["sent"]),
               f"the frame could not post: {frame['sent']}")
-        # Two messages carry a wrong key; the one without a key may be refused as malformed
-        # (console error) or as a wrong key.
-        lines = app.wait_stderr(KEY_LINE, timeout=10, count=2)
-        check(2 <= len(lines) <= 3, f"standard-error lines about the invoke key: {lines}")
+        # Two messages carry a wrong key (the one without a key may be refused as malformed):
+        # one line stands for the burst.
+        lines = app.wait_stderr(KEY_LINE, timeout=10, count=1)
+        check(len(lines) == 1, f"standard-error lines about the invoke key: {lines}")
         for line in lines:
             check(not Z85_RUN_20.search(line), f"the wrong-key line shows a key: {line!r}")
         err = app.stderr()

@@ -1,7 +1,8 @@
 """Calls with a wrong invoke key are dropped: a bridge-scheme request with a forged
-Shell-Invoke-Key stays pending, and forged message-channel texts (through window.ipc and
-straight to the web view's message handler) reach no callback. Each leaves exactly one line on
-standard error, which shows neither the received nor the real key; the bridge keeps working."""
+Shell-Invoke-Key is closed as a failed load, unanswered, and forged message-channel texts
+(through window.ipc and straight to the web view's message handler) reach no callback. The
+burst leaves one line on standard error (one per web view and interval), which shows neither
+the received nor the real key; the bridge keeps working."""
 
 from harness import Z85_RUN_20, check
 
@@ -18,16 +19,16 @@ def run(t):
 
     check(out["before"] == {"state": "resolved", "value": "TALVESCO"},
           f"the bridge did not work before the forged calls: {out['before']}")
-    check(out["scheme"] == {"state": "pending"},
-          f"the scheme request with a wrong key was answered: {out['scheme']}")
+    check(out["scheme"]["state"] == "rejected" and out["scheme"]["value"].startswith("TypeError"),
+          f"the scheme request with a wrong key was not closed as a failed load: {out['scheme']}")
     check(out["channel"] == [], f"the forged window.ipc message was answered: {out['channel']}")
     check(out["direct"] == [],
           f"the forged message to the message handler was answered: {out['direct']}")
     check(out["after"] == {"state": "resolved", "value": "TALVESCO"},
           f"the bridge stopped working after the forged calls: {out['after']}")
 
-    lines = app.wait_stderr(KEY_LINE, timeout=10, count=3)
-    check(len(lines) == 3,
+    lines = app.wait_stderr(KEY_LINE, timeout=10, count=1)
+    check(len(lines) == 1,
           f"{len(lines)} standard-error lines about the invoke key for 3 forged calls: {lines}")
     for line in lines:
         check(not Z85_RUN_20.search(line),

@@ -30,20 +30,25 @@ TEST(InvokeKeyCheck, MatchesOnlyTheIdenticalKey) {
     EXPECT_FALSE(invoke_key_matches("x", ""));
 }
 
-TEST(InvokeKeyCheck, AMismatchWritesOneLineWithoutEitherKey) {
+TEST(WrongKeyReports, OneLinePerWebViewAndIntervalCountingTheCallsBetween) {
     std::vector<std::string> lines;
-    auto sink = [&](std::string_view line) { lines.emplace_back(line); };
-    const std::string wrong = "wrongwrongwrongwrong";
+    WrongKeyReports reports([&](std::string_view line) { lines.emplace_back(line); });
+    const auto start = WrongKeyReports::Clock::time_point{} + std::chrono::hours(1);
+    const auto second = std::chrono::seconds(1);
 
-    EXPECT_TRUE(verify_invoke_key(run_key, run_key, sink));
-    EXPECT_TRUE(lines.empty());
+    reports.note("main", start);  // at once
+    for (int i = 0; i < 1000; ++i) reports.note("main", start + second);
+    reports.note("other", start + second);  // its own interval
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], std::string(wrong_invoke_key_line) + " (web view \"main\")");
+    EXPECT_EQ(lines[1], std::string(wrong_invoke_key_line) + " (web view \"other\")");
 
-    EXPECT_FALSE(verify_invoke_key(wrong, run_key, sink));
-    ASSERT_EQ(lines.size(), 1U);
-    EXPECT_EQ(lines[0], wrong_invoke_key_line);
-    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
-    EXPECT_EQ(lines[0].find(run_key), std::string::npos);
-    EXPECT_EQ(lines[0].find(wrong), std::string::npos);
+    // The next call after the interval stands for itself and the 1000 held back.
+    reports.note("main", start + WrongKeyReports::interval);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[2], "page bridge: 1001 calls arrived with a wrong invoke key and were dropped"
+                        " (web view \"main\")");
+    for (const auto& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 namespace {
 
+using shell::platform::gtk::BodiesReading;
 using shell::platform::gtk::BodyFailureKind;
 using shell::platform::gtk::BodyResult;
 using shell::platform::gtk::GObjectPtr;
@@ -29,9 +30,10 @@ struct Reading {
 };
 
 // Reads `stream` to its end with the loop turning; gives up after ten seconds.
-Reading read_with_loop(GInputStream* stream, std::size_t limit) {
+Reading read_with_loop(GInputStream* stream, std::size_t limit,
+                       std::shared_ptr<BodiesReading> together = nullptr) {
     Reading reading;
-    read_body(stream, limit, [&](BodyResult result) {
+    read_body(stream, limit, std::move(together), [&](BodyResult result) {
         reading.done_after_return = reading.returned;
         reading.result = std::move(result);
     });
@@ -107,6 +109,24 @@ TEST(BodyReader, ASlowBodyOverTheLimitIsRefusedWithoutReadingTheRest) {
     ASSERT_FALSE(reading.result->has_value());
     EXPECT_EQ(reading.result->error().kind, BodyFailureKind::too_large);
     EXPECT_EQ(reading.result->error().message, "the request body is larger than 2500 bytes");
+}
+
+TEST(BodyReader, BodiesReadTogetherShareOneLimitAndGiveTheirBytesBack) {
+    auto together = std::make_shared<BodiesReading>(BodiesReading{.limit = 3000, .held = 1000});
+    // Another read holds 1000 of the 3000: 2000 more fit, 2001 do not.
+    for (const auto& [size, accepted] : {std::pair{2000, true}, std::pair{2001, false}}) {
+        auto stream = memory_stream(static_cast<std::size_t>(size));
+        Reading reading = read_with_loop(stream.get(), 1 << 20, together);
+        ASSERT_TRUE(reading.result);
+        ASSERT_EQ(reading.result->has_value(), accepted) << size;
+        if (!accepted) {
+            EXPECT_EQ(reading.result->error().kind, BodyFailureKind::too_much_at_once);
+            EXPECT_EQ(reading.result->error().message,
+                      "too many request bodies at once: a web view may have at most 3000 bytes "
+                      "of them being read");
+        }
+        EXPECT_EQ(together->held, 1000u) << "a read that ended kept bytes of the total";
+    }
 }
 
 TEST(BodyReader, AFailingReadFailsTheBody) {

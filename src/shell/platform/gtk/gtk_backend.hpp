@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/platform/gtk/glib_ptr.hpp"
+#include "shell/platform/gtk/gtk_body_reader.hpp"
 #include "shell/platform/gtk/gtk_platform.hpp"
 #include "shell/platform/platform.hpp"
 
@@ -118,6 +119,13 @@ struct WebViewRecord {
     GObjectPtr<WebKitUserContentManager> content_manager;
     std::vector<SchemeAttachment> schemes;
     std::function<void(std::string, PageDocument)> script_message;
+    std::size_t max_script_message_bytes = 0;
+    std::function<void(std::size_t, PageDocument)> script_message_dropped;
+    // A function of the message handler's script context that gives a string's length, so that
+    // an overlong message is refused before it is converted (made on first use).
+    GObjectPtr<JSCValue> string_length;
+    // The request bodies of this web view being read now, by scheme.
+    std::map<std::string, std::shared_ptr<BodiesReading>, std::less<>> bodies_reading;
     // The committed document of the main frame, the one that posts messages until the next
     // commit: WebKit's "uri" is the address being loaded from the moment a load starts.
     PageDocument document;

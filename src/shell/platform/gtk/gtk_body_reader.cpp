@@ -19,10 +19,15 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 class BodyRead {
 public:
-    BodyRead(GInputStream* stream, std::size_t limit, std::function<void(BodyResult)> done)
+    BodyRead(GInputStream* stream, std::size_t limit, std::shared_ptr<BodiesReading> reading,
+             std::function<void(BodyResult)> done)
         : stream_(GObjectPtr<GInputStream>::retain(stream)),
           limit_(limit),
+          reading_(std::move(reading)),
           done_(std::move(done)) {}
+    BodyRead(const BodyRead&) = delete;
+    BodyRead& operator=(const BodyRead&) = delete;
+    ~BodyRead() { give_back(); }
 
     // Takes what is ready without blocking; true when the body ended (or failed) that way.
     bool read_ready() {
@@ -74,8 +79,26 @@ private:
                 "the request body is larger than " + std::to_string(limit_) + " bytes"}));
             return true;
         }
+        if (reading_) {
+            if (received > reading_->limit - reading_->held) {
+                finish(std::unexpected(BodyFailure{
+                    BodyFailureKind::too_much_at_once,
+                    "too many request bodies at once: a web view may have at most " +
+                        std::to_string(reading_->limit) + " bytes of them being read"}));
+                return true;
+            }
+            reading_->held += received;
+            counted_ += received;
+        }
         body_.insert(body_.end(), data, data + received);
         return false;
+    }
+
+    // The bytes this read counted in `reading_`, once it has ended.
+    void give_back() {
+        if (reading_) reading_->held -= counted_;
+        reading_.reset();
+        counted_ = 0;
     }
 
     void fail_unreadable(const std::string& why) {
@@ -84,6 +107,7 @@ private:
     }
 
     void finish(BodyResult result) {
+        give_back();
         // No exception may reach GIO's callback.
         try {
             done_(std::move(result));
@@ -94,6 +118,8 @@ private:
 
     GObjectPtr<GInputStream> stream_;
     std::size_t limit_;
+    std::shared_ptr<BodiesReading> reading_;
+    std::size_t counted_ = 0;  // what this read holds of reading_
     std::function<void(BodyResult)> done_;
     std::vector<std::uint8_t> body_;
     // For waiting reads only; left uninitialised, zero-filling it cost more than the request.
@@ -102,8 +128,9 @@ private:
 
 }  // namespace
 
-void read_body(GInputStream* stream, std::size_t limit, std::function<void(BodyResult)> done) {
-    auto read = std::make_unique<BodyRead>(stream, limit, std::move(done));
+void read_body(GInputStream* stream, std::size_t limit, std::shared_ptr<BodiesReading> reading,
+               std::function<void(BodyResult)> done) {
+    auto read = std::make_unique<BodyRead>(stream, limit, std::move(reading), std::move(done));
     if (read->read_ready()) return;
     BodyRead::read_next(std::move(read));
 }

@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace shell::platform::gtk {
 
-enum class BodyFailureKind { too_large, unreadable };
+enum class BodyFailureKind { too_large, too_much_at_once, unreadable };
 
 struct BodyFailure {
     BodyFailureKind kind = BodyFailureKind::unreadable;
@@ -24,11 +25,19 @@ struct BodyFailure {
 
 using BodyResult = std::expected<std::vector<std::uint8_t>, BodyFailure>;
 
+// What the bodies being read at one time may hold together (one per web view): each read
+// counts its bytes here while it runs and gives them back when it ends. Main thread only.
+struct BodiesReading {
+    std::size_t limit = 0;
+    std::size_t held = 0;
+};
+
 // Called once, on the main thread: with the whole body, or with why there is none. A body of
-// more than `limit` bytes fails as too_large as soon as the limit is passed, and the rest is
-// not read. A read error fails the body: a truncated body is never handed on. `done` may run
-// before read_body returns, when the stream had everything ready.
-void read_body(GInputStream* stream, std::size_t limit,
+// more than `limit` bytes fails as too_large as soon as the limit is passed, and one that
+// would take `reading` past its limit fails as too_much_at_once; the rest is not read then. A
+// read error fails the body: a truncated body is never handed on. `done` may run before
+// read_body returns, when the stream had everything ready.
+void read_body(GInputStream* stream, std::size_t limit, std::shared_ptr<BodiesReading> reading,
                std::function<void(BodyResult)> done);
 
 }  // namespace shell::platform::gtk

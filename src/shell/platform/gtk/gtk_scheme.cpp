@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "shell/platform/gtk/gtk_backend.hpp"
@@ -256,17 +257,32 @@ void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request,
     // script messages, so the document committed now is the one that sent it; the generation
     // is taken here, before the body is read, since a commit may come in between.
     incoming.sender_document = webview->document.generation;
+    // The head decides first, so that a request refused by its headers costs no body.
+    if (attachment->screen_head) {
+        HeadVerdict verdict = attachment->screen_head(incoming);
+        if (auto* answer = std::get_if<SchemeResponse>(&verdict)) {
+            finish(request, std::move(*answer));
+            return;
+        }
+        if (std::holds_alternative<FailedLoad>(verdict)) {
+            finish_with_error(request, "the request was refused");
+            return;
+        }
+    }
     // NULL for requests without a body (GET).
     auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
     if (!body) {
         handle_scheme_request(*attachment, request, std::move(incoming));
         return;
     }
+    auto& reading = webview->bodies_reading[scheme];
+    if (!reading) reading = std::make_shared<BodiesReading>();
+    reading->limit = attachment->max_bodies_reading_bytes;
     // The body may still be arriving: the handler runs once it is complete, if the web view is
     // still there then.
     auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
     std::weak_ptr<bool> alive = lifetime_;
-    read_body(body.get(), attachment->max_body_bytes,
+    read_body(body.get(), attachment->max_body_bytes, reading,
               [this, alive, held, id = webview->id, scheme,
                incoming = std::move(incoming)](BodyResult result) mutable {
                   WebViewRecord* target = alive.lock() ? find_webview(id) : nullptr;
@@ -276,8 +292,10 @@ void GtkBackend::dispatch_scheme_request(WebKitURISchemeRequest* request,
                       return;
                   }
                   if (!result) {
-                      const int status =
-                          result.error().kind == BodyFailureKind::too_large ? 413 : 500;
+                      const BodyFailureKind kind = result.error().kind;
+                      const int status = kind == BodyFailureKind::too_large          ? 413
+                                         : kind == BodyFailureKind::too_much_at_once ? 503
+                                                                                     : 500;
                       finish(held.get(), failure_response(*owner, status, result.error().message));
                       return;
                   }

@@ -1,6 +1,8 @@
 // Web views: creation with their scripts, schemes and settings, and WebKit's decisions
 // (navigation, new windows, file choosers, permissions). Load failures are left to WebKit.
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,16 +20,56 @@ GtkWindow* window_of(WebKitWebView* view) {
     return gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+// The length of the string `value` in UTF-16 code units, read in its own script context so
+// that the string is not copied out: a function made once per web view (and context) does it.
+std::optional<double> string_length(WebViewRecord& webview, JSCValue* value) {
+    JSCContext* context = jsc_value_get_context(value);
+    if (!webview.string_length || jsc_value_get_context(webview.string_length.get()) != context) {
+        webview.string_length = GObjectPtr<JSCValue>::adopt(
+            jsc_context_evaluate(context, "(function (text) { return text.length })", -1));
+        if (!webview.string_length || !jsc_value_is_function(webview.string_length.get())) {
+            webview.string_length.reset();
+            return std::nullopt;
+        }
+    }
+    auto length = GObjectPtr<JSCValue>::adopt(jsc_value_function_call(
+        webview.string_length.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
+    if (!length || !jsc_value_is_number(length.get())) return std::nullopt;
+    return jsc_value_to_double(length.get());
+}
+
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* webview = static_cast<WebViewRecord*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     // Only texts are messages; anything else a page posts is dropped.
     if (!value || !jsc_value_is_string(value) || !webview->script_message) return;
-    GCharPtr text(jsc_value_to_string(value));
     // Messages and commits come from the web process in the order they happened, so the
     // document committed when a message arrives is the one that posted it.
-    call_guarded("script_message",
-                 [&] { webview->script_message(to_string(text.get()), webview->document); });
+    //
+    // WebKit has already copied the page's text into this process; an overlong one is dropped
+    // before it is converted (which would copy it once more) or decoded. A text of L code
+    // units takes at least L bytes as UTF-8, and at most three times as many.
+    const std::size_t limit = webview->max_script_message_bytes;
+    const auto dropped = [&](std::size_t length) {
+        if (webview->script_message_dropped)
+            call_guarded("script_message_dropped",
+                         [&] { webview->script_message_dropped(length, webview->document); });
+    };
+    const std::optional<double> units = string_length(*webview, value);
+    if (!units || *units > static_cast<double>(limit)) {
+        dropped(units ? static_cast<std::size_t>(*units) : 0);
+        return;
+    }
+    GCharPtr text(jsc_value_to_string(value));
+    if (!text) return;
+    const std::size_t size = std::strlen(text.get());
+    if (size > limit) {
+        dropped(size);
+        return;
+    }
+    call_guarded("script_message", [&] {
+        webview->script_message(std::string(text.get(), size), webview->document);
+    });
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -179,6 +221,8 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     webview.content_manager = std::move(content_manager);
     webview.schemes = std::move(attributes.schemes);
     webview.script_message = std::move(attributes.script_message);
+    webview.max_script_message_bytes = attributes.max_script_message_bytes;
+    webview.script_message_dropped = std::move(attributes.script_message_dropped);
     webview.decide_navigation = std::move(attributes.decide_navigation);
     webview.file_drag = std::move(attributes.file_drag);
     webview.data_store = attributes.data_store_identifier;
