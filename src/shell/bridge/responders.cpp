@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/bridge/callback_script.hpp"
+#include "shell/bridge/json_bytes.hpp"
 #include "shell/bridge/json_text.hpp"
 
 namespace shell::bridge {
@@ -22,18 +23,6 @@ platform::SchemeResponse answer(std::string_view verdict, std::string_view conte
     response.headers.push_back({"Content-Type", std::string(content_type)});
     response.body = std::move(body);
     return response;
-}
-
-std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
-    std::string json;
-    json.reserve(bytes.size() * 4 + 2);
-    json += '[';
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i != 0) json += ',';
-        json += std::to_string(bytes[i]);
-    }
-    json += ']';
-    return json;
 }
 
 }  // namespace
@@ -77,7 +66,9 @@ std::string message_answer_script(const CallOutcome& outcome, std::uint32_t call
         return callback_script_for_valid_json(error, json_string_literal(script.error().message));
     }
     if (auto* raw = std::get_if<RawSuccess>(&outcome)) {
-        return callback_script_for_valid_json(callback, byte_array_json(raw->bytes));
+        std::string json;
+        append_byte_array_text(json, raw->bytes);
+        return callback_script_for_valid_json(callback, json);
     }
     return callback_script_for_valid_json(error, dump_json(std::get<CallFailure>(outcome).value));
 }

@@ -32,7 +32,10 @@ void default_window_icon(CommandInvocation call, ShellServices& shell) {
     if (!icon) return answer(call, nullptr);
     const auto table = shell.resources_of(call.webview_label).webview;
     if (!table) return answer_failure(call, "webview not found");
-    answer(call, table->add(std::make_shared<const Image>(std::move(*icon))));
+    const std::size_t bytes = icon->rgba.size();
+    auto rid = table->add_image(std::make_shared<const Image>(std::move(*icon)), bytes);
+    if (!rid) return answer_failure(call, rid.error());
+    answer(call, *rid);
 }
 
 }  // namespace

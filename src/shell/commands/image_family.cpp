@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/bridge/json_bytes.hpp"
 #include "shell/commands/answers.hpp"
 #include "shell/commands/arguments.hpp"
 #include "shell/commands/image.hpp"
@@ -33,20 +34,6 @@ Result<std::shared_ptr<const Image>> image_of(const CommandInvocation& call, She
     return table->get<Image>(*rid);
 }
 
-// The bytes as a JSON array of numbers, written directly: an array of millions of JSON
-// values would take many times the memory of the text.
-std::string byte_array_text(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 4 + 2);
-    text += '[';
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) text += ',';
-        text += std::to_string(bytes[i]);
-    }
-    text += ']';
-    return text;
-}
-
 void create(CommandInvocation call, ShellServices& shell) {
     const ArgumentReader args(call.call.body, call.command);
     auto rgba = args.bytes("rgba");
@@ -57,13 +44,21 @@ void create(CommandInvocation call, ShellServices& shell) {
     if (!height) return answer_failure(call, height.error());
     const auto table = images_of(call, shell);
     if (!table) return answer_failure(call, "webview not found");
-    answer(call, table->add(std::make_shared<const Image>(std::move(*rgba), *width, *height)));
+    const std::size_t bytes = rgba->size();
+    auto rid = table->add_image(std::make_shared<const Image>(std::move(*rgba), *width, *height),
+                                bytes);
+    if (!rid) return answer_failure(call, rid.error());
+    answer(call, *rid);
 }
 
 void rgba(CommandInvocation call, ShellServices& shell) {
     auto image = image_of(call, shell);
     if (!image) return answer_failure(call, image.error());
-    call.responder.respond(bridge::JsonSuccess{byte_array_text((*image)->rgba)});
+    // The bytes as a JSON array of numbers, written directly: an array of millions of JSON
+    // values would take many times the memory of the text.
+    std::string text;
+    bridge::append_byte_array_text(text, (*image)->rgba);
+    call.responder.respond(bridge::JsonSuccess{std::move(text)});
 }
 
 void size(CommandInvocation call, ShellServices& shell) {

@@ -4,6 +4,7 @@
 // for the application. A resource lives until the page closes it or its table is dropped with
 // its owner. Each table has its own lock, held for one insertion, lookup or removal.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,8 +32,17 @@ public:
     ResourceRegistry(const ResourceRegistry&) = delete;
     ResourceRegistry& operator=(const ResourceRegistry&) = delete;
 
+    // What a page may keep in one table: the web view's, the only one images go into. Menus
+    // have bounds of their own (their entries), so only images are checked against these.
+    static constexpr std::size_t max_resources = 10000;
+    static constexpr std::size_t max_image_bytes = 256 * 1024 * 1024;
+
     // Stores `resource` under an id that no resource of this table has.
     ResourceId add(std::shared_ptr<const Resource> resource);
+    // The same for an image, refused when the table holds max_resources already ("too many
+    // resources: ...") or the image would take its pixels past max_image_bytes ("too much
+    // image data: ..."). Nothing held is dropped for it.
+    Result<ResourceId> add_image(std::shared_ptr<const Resource> image, std::size_t bytes);
 
     // The resource `id` as a `Kind`; fails with invalid_resource_id when there is none or it
     // is of another kind.
@@ -49,8 +59,15 @@ public:
 private:
     std::shared_ptr<const Resource> find(ResourceId id) const;
 
+    ResourceId add_locked(std::shared_ptr<const Resource> resource, std::size_t bytes);
+
+    struct Held {
+        std::shared_ptr<const Resource> resource;
+        std::size_t image_bytes = 0;
+    };
     mutable std::mutex mutex_;
-    std::map<ResourceId, std::shared_ptr<const Resource>> resources_;
+    std::map<ResourceId, Held> resources_;
+    std::size_t image_bytes_ = 0;
     ResourceId next_ = 0;
 };
 

@@ -227,6 +227,37 @@ TEST(BridgeMessageDecoding, RepeatedMembersCountWithTheirLastValue) {
     EXPECT_THAT(call->headers, ::testing::ElementsAre(Header{"x", "2"}));
 }
 
+// The key at the end of a message is found without reading the rest, and it is the key that
+// the decoders take (the last of repeated members wins).
+TEST(BridgeMessageDecoding, TheTrailingKeyIsTheOneTheDecodersTake) {
+    const Url address = *Url::parse("https://app.example.com/");
+    const std::string start = R"({"cmd":"c","callback":1,"error":2,"payload":{},"options":null)";
+    struct Case {
+        std::string text;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {start + R"(,"__SHELL_INVOKE_KEY__":"k1"})", "k1"},
+        {start + R"(,"__SHELL_INVOKE_KEY__":"first","__SHELL_INVOKE_KEY__":"k2"})", "k2"},
+        {start + R"(,"__SHELL_INVOKE_KEY__":""})", ""},
+        {start + R"(,"__SHELL_INVOKE_KEY__":"a"b"})", std::nullopt},  // escapes: decoders'
+        {start + R"(,"__SHELL_INVOKE_KEY__":"k1"} )", std::nullopt},   // white space after
+        {start + R"(,"__SHELL_INVOKE_KEY__": "k1"})", std::nullopt},
+        {R"({"__SHELL_INVOKE_KEY__":"k1"})", std::nullopt},           // not after a member
+        {start + R"(,"x":"k1"})", std::nullopt},
+        {R"("})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto key = trailing_invoke_key(c.text);
+        EXPECT_EQ(key ? std::optional<std::string>(*key) : std::nullopt, c.key) << c.text;
+        if (!key) continue;
+        auto decoded = decode_bridge_message(c.text, address);
+        if (decoded) {
+            EXPECT_EQ(decoded->invoke_key, *key) << c.text;
+        }
+    }
+}
+
 TEST(BridgeMessageDecoding, ConsoleErrorScriptQuotesTheMessage) {
     EXPECT_EQ(console_error_script("bad \"x\"\n"), R"(console.error("bad \"x\"\n"))");
     EXPECT_EQ(console_error_script("last read: '\xFF'"),

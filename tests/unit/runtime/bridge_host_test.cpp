@@ -237,6 +237,48 @@ TEST(BridgeHost, AMessageFromAnotherOriginIsJudgedByThatOrigin) {
                           "\"Command plugin:app|version not allowed by ACL\")");
 }
 
+// Before any body is read: a wrong key is closed as a failed load, a head that does not
+// decode is answered, and a good one goes on to its body.
+TEST(BridgeHost, TheHeadIsJudgedBeforeTheBody) {
+    BridgeRun run;
+    std::vector<shell::platform::HeadVerdict> verdicts;
+    testing::internal::CaptureStderr();
+    run.run([&](BridgeRun& r) {
+        shell::platform::SchemeHeadScreen screen;
+        for (auto& attachment : r.webview().attributes.schemes)
+            if (attachment.scheme == "ipc") screen = attachment.screen_head;
+        ASSERT_TRUE(screen);
+        verdicts.push_back(screen(r.call("plugin%3Aapp%7Cversion", "", "AAAAAAAAAAAAAAAAAAAA")));
+        auto no_origin = r.call("plugin%3Aapp%7Cversion", "");
+        no_origin.headers.pop_back();
+        verdicts.push_back(screen(no_origin));
+        verdicts.push_back(screen(r.call("plugin%3Aapp%7Cversion", "")));
+    }, 0);
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<shell::platform::FailedLoad>(verdicts[0]));
+    ASSERT_TRUE(std::holds_alternative<SchemeResponse>(verdicts[1]));
+    EXPECT_EQ(text_of(std::get<SchemeResponse>(verdicts[1]).body), "missing Origin header");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(verdicts[2]));
+}
+
+// A large call is decoded on the task pool; calls after it wait, so they are still admitted
+// (and, on the message channel, answered) in the order they arrived.
+TEST(BridgeHost, LargeCallsDecodedElsewhereKeepTheirPlace) {
+    BridgeRun run;
+    run.run([](BridgeRun& r) {
+        const auto id = r.fake->webviews.begin()->first;
+        r.fake->commit_document(id, "https://app.example.com/");
+        auto large = channel_message(r.key, "plugin:app|version", 71);
+        large["payload"] = {{"pad", std::string(100'000, 'x')}, {"bytes", std::vector<int>(5000, 7)}};
+        r.fake->post_message(id, large.dump());
+        r.fake->post_message(id, channel_message(r.key, "plugin:app|version", 81).dump());
+    }, 0);
+    EXPECT_EQ(run.webview().evaluated,
+              (std::vector<std::string>{"window.__SHELL_INTERNALS__.runCallback(71, \"2.3.4\")",
+                                        "window.__SHELL_INTERNALS__.runCallback(81, \"2.3.4\")"}));
+}
+
 TEST(BridgeHost, TheWebViewGetsItsScriptsAndSchemesInOrder) {
     BridgeRun run;
     run.run([](BridgeRun&) {}, 0);
