@@ -25,12 +25,13 @@ Result<std::shared_ptr<const CallTicket>> CallBudget::take(std::size_t bytes) {
         calls_.fetch_sub(1);
         return fail(too_much_call_data_message(max_bytes_));
     }
+    if (bytes >= large_body || calls_.load() >= crowd) loaded_.store(true);
     return std::make_shared<const CallTicket>(shared_from_this(), bytes);
 }
 
 void CallBudget::give_back(std::size_t bytes) {
     bytes_.fetch_sub(bytes);
-    calls_.fetch_sub(1);
+    if (calls_.fetch_sub(1) == 1 && loaded_.exchange(false) && quiet_) quiet_();
 }
 
 }  // namespace shell::bridge

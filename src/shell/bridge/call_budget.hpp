@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,12 @@ public:
     std::size_t calls() const { return calls_.load(); }
     std::size_t bytes() const { return bytes_.load(); }
 
+    // Called (on the thread that answered the last call) when the web view has no call left in
+    // flight after a large body or a crowd of calls: the moment to give memory back.
+    void on_quiet_after_load(std::function<void()> quiet) { quiet_ = std::move(quiet); }
+    static constexpr std::size_t large_body = 1024 * 1024;
+    static constexpr std::size_t crowd = 1000;
+
 private:
     friend class CallTicket;
     void give_back(std::size_t bytes);
@@ -44,6 +51,8 @@ private:
     const std::size_t max_bytes_;
     std::atomic<std::size_t> calls_{0};
     std::atomic<std::size_t> bytes_{0};
+    std::atomic<bool> loaded_{false};
+    std::function<void()> quiet_;  // set before the first call
 };
 
 class CallTicket {

@@ -1,6 +1,9 @@
 #include "shell/runtime/bridge_host.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "shell/bridge/call_admission.hpp"
 #include "shell/bridge/invoke_key_check.hpp"
@@ -106,7 +109,13 @@ Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
 
 bridge::CallBudget& BridgeHost::budget_of(const std::string& webview_label) const {
     auto& budget = budgets_[webview_label];
-    if (!budget) budget = std::make_shared<bridge::CallBudget>();
+    if (!budget) {
+        budget = std::make_shared<bridge::CallBudget>();
+        // glibc keeps freed memory in its arenas; after a large body or a crowd of calls the
+        // UI process gives it back to the system. On a thread of its own: a trim takes a while,
+        // and the last answer may come while the shell (and its task pool) is going away.
+        budget->on_quiet_after_load([] { std::thread([] { malloc_trim(0); }).detach(); });
+    }
     return *budget;
 }
 
