@@ -123,7 +123,7 @@ std::string format_access_audit(const std::vector<AccessAuditRow>& rows,
 }
 
 std::string format_served_json(const std::vector<AccessAuditRow>& rows) {
-    auto served = nlohmann::json::array();
+    auto served = nlohmann::ordered_json::array();
     for (const auto& row : rows)
         if (row.local.allowed && row.local.reason == AccessReason::granted)
             served.push_back(row.command);

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (shell::bridge::plainly_valid_json(text)) {
-        if (!nlohmann::json::accept(text.begin(), text.end())) std::abort();
+        if (!nlohmann::ordered_json::accept(text.begin(), text.end())) std::abort();
         if (text.find('\0') != std::string_view::npos) std::abort();
     }
     return 0;

@@ -22,7 +22,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kCommands = {"new", "append", "prepend", "insert"};
 
 shell::MenuChannelOpener recording_channels() {
-    return [](const nlohmann::json& value, const shell::CommandInvocation&,
+    return [](const nlohmann::ordered_json& value, const shell::CommandInvocation&,
               shell::ShellServices&) -> shell::Result<shell::MenuChannel> {
         if (!value.is_string()) return shell::fail("invalid channel value");
         return shell::MenuChannel([](const std::string&) {});

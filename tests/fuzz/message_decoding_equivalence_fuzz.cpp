@@ -31,8 +31,8 @@ void compare(std::string_view text) {
     require(fast->invoke_key == full->invoke_key);
     require(fast->headers == full->headers);
     require(fast->page_address == full->page_address);
-    const auto& fast_body = std::get<nlohmann::json>(fast->body);
-    const auto& full_body = std::get<nlohmann::json>(full->body);
+    const auto& fast_body = std::get<nlohmann::ordered_json>(fast->body);
+    const auto& full_body = std::get<nlohmann::ordered_json>(full->body);
     require(fast_body.type() == full_body.type());
     require(shell::bridge::dump_json(fast_body) == shell::bridge::dump_json(full_body));
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (call->page_address != page) std::abort();
-    const std::string body = shell::bridge::dump_json(std::get<nlohmann::json>(call->body));
+    const std::string body = shell::bridge::dump_json(std::get<nlohmann::ordered_json>(call->body));
     const std::string answer = shell::bridge::message_answer_script(
         shell::bridge::JsonSuccess{body}, call->callback, call->error);
     if (answer.empty()) std::abort();

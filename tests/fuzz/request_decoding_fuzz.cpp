@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto& call = std::get<shell::bridge::BridgeCall>(screened);
     if (call.headers != request.headers) std::abort();
-    if (auto* json = std::get_if<nlohmann::json>(&call.body)) {
+    if (auto* json = std::get_if<nlohmann::ordered_json>(&call.body)) {
         // A decoded body must serialise (commands and answers do that) into valid JSON.
         const std::string text = shell::bridge::dump_json(*json);
         if (!shell::bridge::check_json(text)) std::abort();

@@ -99,7 +99,7 @@ Result<void> FakeServices::reparent_webview(const std::string& label,
 
 std::string FakeServices::call(const CommandFamily& family, const std::string& command,
                                const std::string& arguments, const std::string& caller) {
-    return call_with_body(family, command, nlohmann::json::parse(arguments), caller);
+    return call_with_body(family, command, nlohmann::ordered_json::parse(arguments), caller);
 }
 
 std::string FakeServices::call_with_body(const CommandFamily& family, const std::string& command,

@@ -35,8 +35,8 @@ struct CataloguePermission {
     std::optional<std::string> description;
     std::vector<std::string> allowed_commands;
     std::vector<std::string> denied_commands;
-    std::optional<std::vector<nlohmann::json>> scope_allow;
-    std::optional<std::vector<nlohmann::json>> scope_deny;
+    std::optional<std::vector<nlohmann::ordered_json>> scope_allow;
+    std::optional<std::vector<nlohmann::ordered_json>> scope_deny;
     std::optional<std::vector<std::string>> platforms;  // absent: every platform
 };
 
@@ -44,7 +44,7 @@ struct FamilyManifest {
     std::optional<PermissionGroup> default_permission_set;
     std::map<std::string, CataloguePermission, std::less<>> permissions;
     std::map<std::string, PermissionGroup, std::less<>> permission_sets;
-    std::optional<nlohmann::json> global_scope_schema;
+    std::optional<nlohmann::ordered_json> global_scope_schema;
 };
 
 // Catalogue key ("core:window", "log", ...) -> manifest, in byte-wise key order.
@@ -56,8 +56,8 @@ using ScopeId = std::uint64_t;
 
 // The allow and deny values that grants with a scope id refer to.
 struct ResolvedScope {
-    std::vector<nlohmann::json> allow;
-    std::vector<nlohmann::json> deny;
+    std::vector<nlohmann::ordered_json> allow;
+    std::vector<nlohmann::ordered_json> deny;
 };
 
 // Where a call comes from: a page whose address is local by the local-origin rule, or a remote

@@ -25,7 +25,7 @@ inline constexpr std::string_view invoke_key_header = "Shell-Invoke-Key";
 inline constexpr std::string_view response_header = "Shell-Response";
 
 // The call's arguments: a JSON value, or raw bytes (the "ipc" scheme with a binary body).
-using CallBody = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+using CallBody = std::variant<nlohmann::ordered_json, std::vector<std::uint8_t>>;
 
 struct BridgeCall {
     std::string command;
@@ -49,7 +49,7 @@ struct RawSuccess {
     std::vector<std::uint8_t> bytes;
 };
 struct CallFailure {
-    nlohmann::json value;  // as a rule a JSON string holding a message
+    nlohmann::ordered_json value;  // as a rule a JSON string holding a message
 };
 using CallOutcome = std::variant<JsonSuccess, RawSuccess, CallFailure>;
 

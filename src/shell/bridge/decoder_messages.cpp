@@ -6,23 +6,23 @@ namespace shell::bridge {
 
 namespace {
 
-std::string unexpected_description(const nlohmann::json& value) {
+std::string unexpected_description(const nlohmann::ordered_json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null:
+        case nlohmann::ordered_json::value_t::null:
             return "null";
-        case nlohmann::json::value_t::boolean:
+        case nlohmann::ordered_json::value_t::boolean:
             return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::ordered_json::value_t::number_integer:
+        case nlohmann::ordered_json::value_t::number_unsigned:
             return "integer `" + value.dump() + "`";
-        case nlohmann::json::value_t::number_float:
+        case nlohmann::ordered_json::value_t::number_float:
             return "floating point `" + value.dump() + "`";
-        case nlohmann::json::value_t::string:
+        case nlohmann::ordered_json::value_t::string:
             return "string " + dump_json(value);
-        case nlohmann::json::value_t::array:
-        case nlohmann::json::value_t::binary:  // a long array of bytes (json_bytes.hpp)
+        case nlohmann::ordered_json::value_t::array:
+        case nlohmann::ordered_json::value_t::binary:  // a long array of bytes (json_bytes.hpp)
             return "sequence";
-        case nlohmann::json::value_t::object:
+        case nlohmann::ordered_json::value_t::object:
             return "map";
         default:
             return "value";
@@ -31,7 +31,7 @@ std::string unexpected_description(const nlohmann::json& value) {
 
 }  // namespace
 
-std::string invalid_type_message(const nlohmann::json& value, std::string_view expected) {
+std::string invalid_type_message(const nlohmann::ordered_json& value, std::string_view expected) {
     return "invalid type: " + unexpected_description(value) + ", expected " + std::string(expected);
 }
 

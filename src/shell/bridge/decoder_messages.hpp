@@ -10,6 +10,6 @@
 namespace shell::bridge {
 
 // "invalid type: integer `5`, expected a string".
-std::string invalid_type_message(const nlohmann::json& value, std::string_view expected);
+std::string invalid_type_message(const nlohmann::ordered_json& value, std::string_view expected);
 
 }  // namespace shell::bridge

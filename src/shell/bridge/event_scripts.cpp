@@ -33,7 +33,7 @@ std::string emit_script(std::string_view event, std::string_view payload_json,
         "event_emit.js",
         TemplateValues{
             .values = {{"event", std::string(event)},
-                       {"ids", nlohmann::json(std::vector<std::uint32_t>(ids.begin(), ids.end()))}},
+                       {"ids", nlohmann::ordered_json(std::vector<std::uint32_t>(ids.begin(), ids.end()))}},
             .raws = {{"payload", json_parse_expression(payload_json)}}});
 }
 

@@ -10,7 +10,7 @@
 namespace shell::bridge {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // Builds the value as nlohmann's own DOM reader does, except inside arrays: while every element
 // so far is a byte, the elements go to a byte buffer; the first element that is not one turns
@@ -124,7 +124,7 @@ private:
 
 }  // namespace
 
-Result<nlohmann::json> parse_json_keeping_bytes(std::string_view text) {
+Result<nlohmann::ordered_json> parse_json_keeping_bytes(std::string_view text) {
     ByteKeepingSax sax;
     bool parsed = false;
     try {
@@ -145,7 +145,7 @@ Result<nlohmann::json> parse_json_keeping_bytes(std::string_view text) {
     return std::move(sax.result);
 }
 
-bool holds_bytes(const nlohmann::json& value) {
+bool holds_bytes(const nlohmann::ordered_json& value) {
     if (value.is_binary()) return true;
     if (!value.is_structured()) return false;
     for (const auto& element : value) {
@@ -203,7 +203,7 @@ void append_with_bytes(std::string& out, const Json& value) {
 
 }  // namespace
 
-std::string dump_json_with_bytes(const nlohmann::json& value) {
+std::string dump_json_with_bytes(const nlohmann::ordered_json& value) {
     std::string out;
     append_with_bytes(out, value);
     return out;

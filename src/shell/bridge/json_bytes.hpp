@@ -26,14 +26,14 @@ inline constexpr std::size_t kByteArrayMinimum = 1024;
 
 // As parse_json (same failures and messages, same nesting limit), except that arrays of at
 // least kByteArrayMinimum whole numbers 0..255 become binary values.
-Result<nlohmann::json> parse_json_keeping_bytes(std::string_view text);
+Result<nlohmann::ordered_json> parse_json_keeping_bytes(std::string_view text);
 
 // Whether `value` holds a binary value anywhere.
-bool holds_bytes(const nlohmann::json& value);
+bool holds_bytes(const nlohmann::ordered_json& value);
 
 // `value` serialised compactly, as dump_json does, with every binary value written as the
 // array of numbers it stands for (dump_json calls this for values that hold bytes).
-std::string dump_json_with_bytes(const nlohmann::json& value);
+std::string dump_json_with_bytes(const nlohmann::ordered_json& value);
 
 // The bytes as a JSON array of numbers ("[0,255,...]"), appended to `out`.
 void append_byte_array_text(std::string& out, const std::vector<std::uint8_t>& bytes);

@@ -10,7 +10,7 @@
 namespace shell::bridge {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view parse_prefix = "JSON.parse('";
 constexpr std::string_view parse_suffix = "')";
@@ -209,7 +209,7 @@ bool plainly_valid_json(std::string_view text) {
     }
 }
 
-Result<nlohmann::json> parse_json(std::string_view text) {
+Result<nlohmann::ordered_json> parse_json(std::string_view text) {
     bool too_deep = false;
     // The parser itself keeps its nesting on the heap; the callback only stops deep values
     // from being built (a refused start discards the whole subtree, and the parse goes on so
@@ -250,7 +250,7 @@ Result<void> check_json(std::string_view text) {
     return fail(sax.message.empty() ? std::string("invalid JSON") : sax.message);
 }
 
-std::string dump_json(const nlohmann::json& value) {
+std::string dump_json(const nlohmann::ordered_json& value) {
     // Most answers are short plain texts. Printable ASCII other than the quote and the
     // backslash is written as it stands, so such a text needs no serializer (whose set-up
     // costs more than the rest of answering one).

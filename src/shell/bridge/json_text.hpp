@@ -18,7 +18,7 @@ inline constexpr int max_json_nesting = 1000;
 // Parses page input. Failure: the JSON parser's message, or a message naming the nesting limit
 // when the text is valid JSON nested deeper than max_json_nesting. Deep input never builds a
 // deep value, so any text is safe here.
-Result<nlohmann::json> parse_json(std::string_view text);
+Result<nlohmann::ordered_json> parse_json(std::string_view text);
 
 // Whether `text` is one JSON value, without building it (any depth). Failure: the parser's
 // message.
@@ -31,7 +31,7 @@ Result<void> check_json(std::string_view text);
 bool plainly_valid_json(std::string_view text);
 
 // `value` serialised compactly; invalid UTF-8 in strings is replaced by U+FFFD.
-std::string dump_json(const nlohmann::json& value);
+std::string dump_json(const nlohmann::ordered_json& value);
 
 // A JSON string literal holding `text` (invalid UTF-8 replaced by U+FFFD).
 std::string json_string_literal(std::string_view text);

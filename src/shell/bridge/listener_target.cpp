@@ -53,7 +53,7 @@ bool labelled_as(const ListenerTarget& listener, std::initializer_list<TargetKin
 
 }  // namespace
 
-Result<ListenerTarget> listener_target_from_json(const nlohmann::json& value) {
+Result<ListenerTarget> listener_target_from_json(const nlohmann::ordered_json& value) {
     if (!value.is_object()) {
         return fail(invalid_type_message(value, "internally tagged enum ListenerTarget"));
     }
@@ -74,9 +74,9 @@ Result<ListenerTarget> listener_target_from_json(const nlohmann::json& value) {
     return fail(unknown_variant(name));
 }
 
-nlohmann::json listener_target_value(const ListenerTarget& target) {
+nlohmann::ordered_json listener_target_value(const ListenerTarget& target) {
     const auto& entry = entry_of(target.kind);
-    nlohmann::json value{{"kind", std::string(entry.name)}};
+    nlohmann::ordered_json value{{"kind", std::string(entry.name)}};
     if (entry.labelled) value["label"] = target.label;
     return value;
 }

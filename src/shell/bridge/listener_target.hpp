@@ -24,10 +24,10 @@ struct ListenerTarget {
 // "Window", "Webview", "WebviewWindow"; other members are ignored. Failures carry the JSON
 // decoder's wording, e.g. "unknown variant `X`, expected one of `Any`, `AnyLabel`, `App`,
 // `Window`, `Webview`, `WebviewWindow`".
-Result<ListenerTarget> listener_target_from_json(const nlohmann::json& value);
+Result<ListenerTarget> listener_target_from_json(const nlohmann::ordered_json& value);
 
 // The JSON form of the target: {"kind": K} or {"kind": K, "label": L}.
-nlohmann::json listener_target_value(const ListenerTarget& target);
+nlohmann::ordered_json listener_target_value(const ListenerTarget& target);
 std::string listener_target_json(const ListenerTarget& target);
 
 // Which listeners, by their target, an event reaches. Listeners of kind Any always pass; the

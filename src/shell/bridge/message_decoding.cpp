@@ -11,7 +11,7 @@
 namespace shell::bridge {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view invoke_key_member = "__SHELL_INVOKE_KEY__";
 
@@ -214,8 +214,8 @@ private:
         return take('}');
     }
 
-    // null, or an object of texts. The whole-document decoder lists them in its object's key
-    // order (byte-wise), so they are sorted; a repeated name is left to it.
+    // null, or an object of texts, in the page's order (as the whole-document decoder, whose
+    // objects keep it, lists them); a repeated name is left to it.
     bool read_headers(std::vector<platform::Header>& headers) {
         if (take_word("null")) return true;
         if (!take('{')) return false;
@@ -228,13 +228,11 @@ private:
             headers.push_back({std::string(*name), std::string(*value)});
         } while (take(','));
         if (!take('}')) return false;
-        const auto by_name = [](const platform::Header& a, const platform::Header& b) {
-            return a.name < b.name;
-        };
-        std::sort(headers.begin(), headers.end(), by_name);
-        return std::adjacent_find(headers.begin(), headers.end(), [](const auto& a, const auto& b) {
-                   return a.name == b.name;
-               }) == headers.end();
+        std::vector<std::string_view> names;
+        names.reserve(headers.size());
+        for (const auto& header : headers) names.emplace_back(header.name);
+        std::sort(names.begin(), names.end());
+        return std::adjacent_find(names.begin(), names.end()) == names.end();
     }
 
     // Past the closing quote of a string that starts here; control bytes (which JSON strings

@@ -183,7 +183,7 @@ Result<BridgeHead> decode_bridge_head(const platform::SchemeRequest& request,
 Result<CallBody> decode_bridge_body(BodyForm form, std::vector<std::uint8_t> body) {
     if (form == BodyForm::raw) return CallBody(std::move(body));
     // An empty body, and "{}" (what a call without arguments sends), need no parser.
-    if (body.empty() || is_empty_object(body)) return CallBody(nlohmann::json::object());
+    if (body.empty() || is_empty_object(body)) return CallBody(nlohmann::ordered_json::object());
     std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
     auto value = body.size() >= kLargeBodyBytes ? parse_json_keeping_bytes(text) : parse_json(text);
     if (!value) return std::unexpected(value.error());

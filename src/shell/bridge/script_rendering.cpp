@@ -49,7 +49,7 @@ Result<std::string> core_bundle(const BridgeScriptInputs& inputs) {
     const TemplateValues part_values{
         .values = {{"os_name", std::string(page_os_name)},
                    {"fixed_scheme", inputs.use_https_scheme ? "https" : "http"},
-                   {"pattern", nlohmann::json{{"pattern", inputs.pattern}}}},
+                   {"pattern", nlohmann::ordered_json{{"pattern", inputs.pattern}}}},
         .raws = {}};
     TemplateValues bundle;
     if (inputs.freeze_prototype) {
@@ -140,7 +140,7 @@ Result<std::vector<platform::UserScript>> bridge_scripts(const BridgeScriptInput
 
     const TemplateValues family_values{
         .values = {{"os_name", std::string(page_os_name)},
-                   {"path", nlohmann::json{{"sep", "/"}, {"delimiter", ":"}}}},
+                   {"path", nlohmann::ordered_json{{"sep", "/"}, {"delimiter", ":"}}}},
         .raws = {}};
     for (const auto& family : inputs.families) {
         const std::string name = "family_" + family + ".js";

@@ -22,7 +22,7 @@ namespace shell::bridge {
 inline constexpr std::string_view page_os_name = "macos";
 
 struct TemplateValues {
-    std::vector<std::pair<std::string, nlohmann::json>> values;
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> values;
     std::vector<std::pair<std::string, std::string>> raws;
 };
 

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-void answer(const CommandInvocation& invocation, const nlohmann::json& value) {
+void answer(const CommandInvocation& invocation, const nlohmann::ordered_json& value) {
     invocation.responder.respond(bridge::JsonSuccess{bridge::dump_json(value)});
 }
 
@@ -14,7 +14,7 @@ void answer_ordered(const CommandInvocation& invocation, const nlohmann::ordered
 }
 
 void answer_failure(const CommandInvocation& invocation, const std::string& message) {
-    invocation.responder.respond(bridge::CallFailure{nlohmann::json(message)});
+    invocation.responder.respond(bridge::CallFailure{nlohmann::ordered_json(message)});
 }
 
 }  // namespace shell

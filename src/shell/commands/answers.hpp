@@ -11,7 +11,7 @@
 
 namespace shell {
 
-void answer(const CommandInvocation& invocation, const nlohmann::json& value);
+void answer(const CommandInvocation& invocation, const nlohmann::ordered_json& value);
 // A value whose object members go out in the order they were added.
 void answer_ordered(const CommandInvocation& invocation, const nlohmann::ordered_json& value);
 void answer_failure(const CommandInvocation& invocation, const std::string& message);

@@ -40,7 +40,7 @@ void default_window_icon(CommandInvocation call, ShellServices& shell) {
 
 }  // namespace
 
-Result<void> AppFamily::register_commands(const nlohmann::json*) {
+Result<void> AppFamily::register_commands(const nlohmann::ordered_json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"name", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().name); }},
         {"version", [](CommandInvocation call, ShellServices& shell) { answer(call, shell.identity().version); }},

@@ -10,7 +10,7 @@ public:
     AppFamily() : CommandFamily("app") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 // The shell's own version, as `shell_version` answers it.

@@ -35,7 +35,7 @@ void set_dock_visibility(CommandInvocation call, ShellServices& shell) {
 }
 
 void fetch_data_store_identifiers(CommandInvocation call, ShellServices& shell) {
-    nlohmann::json identifiers = nlohmann::json::array();
+    nlohmann::ordered_json identifiers = nlohmann::ordered_json::array();
     for (const auto& identifier : shell.platform().data_store_identifiers())
         identifiers.push_back(identifier);
     answer(call, identifiers);

@@ -12,7 +12,7 @@ namespace shell {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // A detail for the invalid-args text, or the value.
 template <class T>

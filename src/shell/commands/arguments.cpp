@@ -10,9 +10,9 @@ Error ArgumentReader::invalid(std::string_view key, std::string_view detail) con
                  "`: " + std::string(detail));
 }
 
-Result<const nlohmann::json*> ArgumentReader::member(std::string_view key) const {
-    static const nlohmann::json null_value;
-    const auto* object = std::get_if<nlohmann::json>(&body_);
+Result<const nlohmann::ordered_json*> ArgumentReader::member(std::string_view key) const {
+    static const nlohmann::ordered_json null_value;
+    const auto* object = std::get_if<nlohmann::ordered_json>(&body_);
     if (!object) {
         return std::unexpected(invalid(key, "command " + std::string(command_) +
                                                 " expected a value for key " + std::string(key) +
@@ -25,11 +25,11 @@ Result<const nlohmann::json*> ArgumentReader::member(std::string_view key) const
     return found == object->end() ? &null_value : &*found;
 }
 
-Result<const nlohmann::json*> ArgumentReader::required(std::string_view key) const {
+Result<const nlohmann::ordered_json*> ArgumentReader::required(std::string_view key) const {
     auto value = member(key);
     if (!value) return value;
     if ((*value)->is_null()) {
-        const auto* object = std::get_if<nlohmann::json>(&body_);
+        const auto* object = std::get_if<nlohmann::ordered_json>(&body_);
         // Present but null is a value of the wrong kind; absent is a missing key.
         if (!object->contains(key)) {
             return std::unexpected(invalid(key, "command " + std::string(command_) +
@@ -81,13 +81,13 @@ Result<double> ArgumentReader::number(std::string_view key) const {
     return (*value)->get<double>();
 }
 
-Result<nlohmann::json> ArgumentReader::optional_value(std::string_view key) const {
+Result<nlohmann::ordered_json> ArgumentReader::optional_value(std::string_view key) const {
     auto value = member(key);
     if (!value) return std::unexpected(value.error());
     return **value;
 }
 
-Result<nlohmann::json> ArgumentReader::required_value(std::string_view key) const {
+Result<nlohmann::ordered_json> ArgumentReader::required_value(std::string_view key) const {
     auto value = required(key);
     if (!value) return std::unexpected(value.error());
     return **value;

@@ -28,9 +28,9 @@ public:
     Result<std::uint32_t> whole_u32(std::string_view key) const;
     Result<double> number(std::string_view key) const;
     // Any JSON value; absent or null gives null.
-    Result<nlohmann::json> optional_value(std::string_view key) const;
+    Result<nlohmann::ordered_json> optional_value(std::string_view key) const;
     // The member for a required argument of any kind; absent fails with the missing-key text.
-    Result<nlohmann::json> required_value(std::string_view key) const;
+    Result<nlohmann::ordered_json> required_value(std::string_view key) const;
     // A JSON array of texts.
     Result<std::vector<std::string>> text_list(std::string_view key) const;
     // A JSON array of numbers 0..255.
@@ -42,8 +42,8 @@ public:
 private:
     // The member for `key`: null when absent or null; an error for a bytes payload or a body
     // that is not an object.
-    Result<const nlohmann::json*> member(std::string_view key) const;
-    Result<const nlohmann::json*> required(std::string_view key) const;
+    Result<const nlohmann::ordered_json*> member(std::string_view key) const;
+    Result<const nlohmann::ordered_json*> required(std::string_view key) const;
 
     const bridge::CallBody& body_;
     std::string_view command_;

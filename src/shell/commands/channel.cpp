@@ -53,7 +53,7 @@ Result<void> ChannelHandle::send(ChannelBody body) const {
     return state_->port->post_script(state_->addressee, std::move(script));
 }
 
-Result<ChannelHandle> open_channel(const nlohmann::json& value, const CommandInvocation& call,
+Result<ChannelHandle> open_channel(const nlohmann::ordered_json& value, const CommandInvocation& call,
                                    ShellServices& services) {
     if (!value.is_string()) return fail(bridge::invalid_type_message(value, "a string"));
     const auto& text = value.get_ref<const std::string&>();

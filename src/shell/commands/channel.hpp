@@ -47,7 +47,7 @@ private:
 // The channel that the command argument `value` names, for the web view and document that made
 // the call. Fails with the "invalid channel value" text, or the argument type error; callers
 // put it into their argument failure (ArgumentReader::invalid).
-Result<ChannelHandle> open_channel(const nlohmann::json& value, const CommandInvocation& call,
+Result<ChannelHandle> open_channel(const nlohmann::ordered_json& value, const CommandInvocation& call,
                                    ShellServices& services);
 
 }  // namespace shell

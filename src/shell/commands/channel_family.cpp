@@ -16,7 +16,7 @@ std::optional<std::uint32_t> parse_channel_id(std::string_view value) {
     return id;
 }
 
-Result<void> ChannelFamily::register_commands(const nlohmann::json*) {
+Result<void> ChannelFamily::register_commands(const nlohmann::ordered_json*) {
     return add("fetch", [](CommandInvocation call, ShellServices& services) {
         const auto header = bridge::find_header(call.call.headers, "Shell-Channel-Id");
         const auto id = header ? parse_channel_id(*header) : std::nullopt;

@@ -17,7 +17,7 @@ public:
     ChannelFamily() : CommandFamily("__SHELL_CHANNEL__") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 // The data id of a "Shell-Channel-Id" value: an unsigned 32-bit decimal number.

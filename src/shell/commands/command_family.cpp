@@ -2,7 +2,7 @@
 
 namespace shell {
 
-Result<void> CommandFamily::initialise(const nlohmann::json* settings) {
+Result<void> CommandFamily::initialise(const nlohmann::ordered_json* settings) {
     if (initialised_) return {};
     initialised_ = true;
     return register_commands(settings);

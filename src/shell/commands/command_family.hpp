@@ -43,7 +43,7 @@ public:
     const std::string& name() const { return name_; }
 
     // Registers the commands at the first call only; later calls change nothing.
-    Result<void> initialise(const nlohmann::json* settings);
+    Result<void> initialise(const nlohmann::ordered_json* settings);
 
     // Runs the command; false when the family has no command of that name.
     bool dispatch(CommandInvocation&& invocation, ShellServices& services) const;
@@ -56,7 +56,7 @@ public:
     virtual bool allows_navigation(std::string_view /*address*/) const { return true; }
 
 protected:
-    virtual Result<void> register_commands(const nlohmann::json* settings) = 0;
+    virtual Result<void> register_commands(const nlohmann::ordered_json* settings) = 0;
     // A name given twice is a programming error, reported at start-up.
     Result<void> add(std::string command, CommandHandler handler);
 

@@ -36,13 +36,13 @@ template <class Body>
 CommandHandler in_call_order(Body body) {
     return [body](CommandInvocation call, ShellServices& shell) {
         const ArgumentReader args(call.call.body, call.command);
-        Result<nlohmann::json> outcome = body(call, args, shell.page_events());
+        Result<nlohmann::ordered_json> outcome = body(call, args, shell.page_events());
         if (!outcome) return answer_failure(call, outcome.error());
         answer(call, *outcome);
     };
 }
 
-Result<nlohmann::json> listen(const CommandInvocation& call, const ArgumentReader& args,
+Result<nlohmann::ordered_json> listen(const CommandInvocation& call, const ArgumentReader& args,
                               PageEvents& events) {
     auto name = event_name(args);
     if (!name) return std::unexpected(name.error());
@@ -52,23 +52,23 @@ Result<nlohmann::json> listen(const CommandInvocation& call, const ArgumentReade
     if (!handler) return std::unexpected(handler.error());
     auto id = events.add_page_listener(call.webview_label, *name, *listener, *handler);
     if (!id) return std::unexpected(id.error());
-    return nlohmann::json(*id);
+    return nlohmann::ordered_json(*id);
 }
 
-Result<nlohmann::json> unlisten(const CommandInvocation&, const ArgumentReader& args,
+Result<nlohmann::ordered_json> unlisten(const CommandInvocation&, const ArgumentReader& args,
                                 PageEvents& events) {
     auto name = event_name(args);
     if (!name) return std::unexpected(name.error());
     auto id = args.whole_u32("eventId");
     if (!id) return std::unexpected(id.error());
     events.remove_page_listener(*name, *id);
-    return nlohmann::json(nullptr);
+    return nlohmann::ordered_json(nullptr);
 }
 
 // emit (to every listener) and emit_to (to those its target reaches): the target when there is
 // one, then the name, then the payload (null when not given).
 template <bool kTargeted>
-Result<nlohmann::json> emission(const CommandInvocation&, const ArgumentReader& args,
+Result<nlohmann::ordered_json> emission(const CommandInvocation&, const ArgumentReader& args,
                                 PageEvents& events) {
     std::optional<bridge::ListenerTarget> to;
     if constexpr (kTargeted) {
@@ -83,12 +83,12 @@ Result<nlohmann::json> emission(const CommandInvocation&, const ArgumentReader& 
     const auto text = bridge::dump_json(*payload);
     auto sent = to ? events.emit_event_to(*to, *name, text) : events.emit_event(*name, text);
     if (!sent) return std::unexpected(sent.error());
-    return nlohmann::json(nullptr);
+    return nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
 
-Result<void> EventFamily::register_commands(const nlohmann::json*) {
+Result<void> EventFamily::register_commands(const nlohmann::ordered_json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"listen", in_call_order(listen)},
         {"unlisten", in_call_order(unlisten)},

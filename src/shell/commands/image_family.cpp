@@ -71,7 +71,7 @@ void size(CommandInvocation call, ShellServices& shell) {
 
 }  // namespace
 
-Result<void> ImageFamily::register_commands(const nlohmann::json*) {
+Result<void> ImageFamily::register_commands(const nlohmann::ordered_json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"new", create},
         {"rgba", rgba},

@@ -10,7 +10,7 @@ public:
     ImageFamily() : CommandFamily("image") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 inline constexpr std::string_view kImageFromBytesUnsupported =

@@ -403,7 +403,7 @@ StepResult set_icon(MenuCall& m) {
 }  // namespace
 
 MenuChannelOpener streaming_menu_channels() {
-    return [](const nlohmann::json& value, const CommandInvocation& call,
+    return [](const nlohmann::ordered_json& value, const CommandInvocation& call,
               ShellServices& shell) -> Result<MenuChannel> {
         auto handle = open_channel(value, call, shell);
         if (!handle) return std::unexpected(handle.error());
@@ -414,7 +414,7 @@ MenuChannelOpener streaming_menu_channels() {
     };
 }
 
-Result<void> MenuFamily::register_commands(const nlohmann::json*) {
+Result<void> MenuFamily::register_commands(const nlohmann::ordered_json*) {
     const std::pair<const char*, MenuCommand> commands[] = {
         {"new", create},
         {"create_default", create_default},

@@ -18,7 +18,7 @@ namespace shell {
 // Opens the channel that a "handler" value names. The default opens the page's streaming
 // channel; tests put a recorder here.
 using MenuChannelOpener = std::function<Result<MenuChannel>(
-    const nlohmann::json& value, const CommandInvocation& call, ShellServices& shell)>;
+    const nlohmann::ordered_json& value, const CommandInvocation& call, ShellServices& shell)>;
 
 MenuChannelOpener streaming_menu_channels();
 
@@ -28,7 +28,7 @@ public:
         : CommandFamily("menu"), open_channel_(std::move(open_channel)) {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 
     MenuChannelOpener open_channel_;
 };

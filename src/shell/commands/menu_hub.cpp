@@ -19,7 +19,7 @@ bool MenuChannels::deliver(const std::string& entry_id) const {
         if (found == channels_.end()) return false;
         channel = found->second;
     }
-    channel(nlohmann::json(entry_id).dump());
+    channel(nlohmann::ordered_json(entry_id).dump());
     return true;
 }
 

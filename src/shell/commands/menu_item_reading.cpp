@@ -10,7 +10,7 @@ namespace shell {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr std::uint32_t kMaxIconSide = 256;
 constexpr std::size_t kMaxIconName = 128;

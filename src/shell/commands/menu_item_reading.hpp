@@ -32,7 +32,7 @@ namespace shell {
 struct MenuBuild {
     std::vector<std::shared_ptr<MenuNode>> nodes;  // the entries, in the page's order
     // Channel values ("handler") to remember, by entry id, once the build is taken.
-    std::vector<std::pair<std::string, nlohmann::json>> handlers;
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> handlers;
 };
 
 struct MenuSpecContext {
@@ -50,19 +50,19 @@ Result<menu::Shortcut> read_accelerator_text(platform::Platform& platform, std::
 // The node that new makes of `options` (an object, or null for none).
 Result<std::shared_ptr<MenuNode>> read_new_options(const MenuSpecContext& context,
                                                    MenuEntryKind kind,
-                                                   const nlohmann::json& options,
+                                                   const nlohmann::ordered_json& options,
                                                    MenuBuild& build);
 
 // The entries of an "items" array, appended to build.nodes.
-Result<void> read_item_specs(const MenuSpecContext& context, const nlohmann::json& items,
+Result<void> read_item_specs(const MenuSpecContext& context, const nlohmann::ordered_json& items,
                              MenuBuild& build);
 
 // An "icon" value: a whole number names an image of the web view's table, a text an icon of
 // the desktop's theme.
-Result<menu::MenuIcon> read_icon(const MenuSpecContext& context, const nlohmann::json& value);
+Result<menu::MenuIcon> read_icon(const MenuSpecContext& context, const nlohmann::ordered_json& value);
 
 // A [rid, kind] reference: the node, checked against the kind.
 Result<std::shared_ptr<MenuNode>> read_reference(const MenuSpecContext& context,
-                                                 const nlohmann::json& value);
+                                                 const nlohmann::ordered_json& value);
 
 }  // namespace shell

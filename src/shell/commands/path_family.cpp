@@ -100,7 +100,7 @@ void basename(CommandInvocation call, ShellServices&) {
 
 }  // namespace
 
-Result<void> PathFamily::register_commands(const nlohmann::json*) {
+Result<void> PathFamily::register_commands(const nlohmann::ordered_json*) {
     const std::pair<const char*, CommandHandler> commands[] = {
         {"resolve_directory", resolve_directory},
         {"resolve", resolve},

@@ -11,7 +11,7 @@ public:
     PathFamily() : CommandFamily("path") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 }  // namespace shell

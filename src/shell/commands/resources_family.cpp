@@ -5,7 +5,7 @@
 
 namespace shell {
 
-Result<void> ResourcesFamily::register_commands(const nlohmann::json*) {
+Result<void> ResourcesFamily::register_commands(const nlohmann::ordered_json*) {
     // The calling web view's table first, then its window's, then the application's.
     return add("close", [](CommandInvocation call, ShellServices& shell) {
         auto rid = ArgumentReader(call.call.body, call.command).whole_u32("rid");

@@ -10,7 +10,7 @@ public:
     ResourcesFamily() : CommandFamily("resources") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 }  // namespace shell

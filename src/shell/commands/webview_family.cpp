@@ -163,7 +163,7 @@ void create_webview(CommandInvocation call, ShellServices& shell) {
 
 }  // namespace
 
-Result<void> WebviewFamily::register_commands(const nlohmann::json*) {
+Result<void> WebviewFamily::register_commands(const nlohmann::ordered_json*) {
     for (auto& [name, command] : webview_commands()) {
         if (auto added = add(name, webview_command(std::move(command))); !added) return added;
     }

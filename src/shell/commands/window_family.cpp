@@ -246,7 +246,7 @@ void get_all_windows(CommandInvocation call, ShellServices& shell) {
 
 }  // namespace
 
-Result<void> WindowFamily::register_commands(const nlohmann::json*) {
+Result<void> WindowFamily::register_commands(const nlohmann::ordered_json*) {
     for (auto& [name, command] : window_commands()) {
         if (auto added = add(name, window_command(std::move(command))); !added) return added;
     }

@@ -11,7 +11,7 @@ public:
     WindowFamily() : CommandFamily("window") {}
 
 private:
-    Result<void> register_commands(const nlohmann::json* settings) override;
+    Result<void> register_commands(const nlohmann::ordered_json* settings) override;
 };
 
 }  // namespace shell

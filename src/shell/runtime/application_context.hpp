@@ -64,7 +64,7 @@ struct AppSettings {
     AppSection app;
     window::FrontendLocations build;
     BundleSettings bundle;
-    std::map<std::string, nlohmann::json> plugins;  // family name -> its settings section
+    std::map<std::string, nlohmann::ordered_json> plugins;  // family name -> its settings section
 };
 
 struct PackageIdentity {

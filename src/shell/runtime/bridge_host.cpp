@@ -162,7 +162,7 @@ void BridgeHost::handle_bridge_request(const std::string& webview_label,
     auto ticket = budget_of(webview_label).take(request.body.size());
     if (!ticket) {
         bridge::scheme_responder(std::move(respond))
-            .respond(bridge::CallFailure{nlohmann::json(ticket.error().message)});
+            .respond(bridge::CallFailure{nlohmann::ordered_json(ticket.error().message)});
         return;
     }
     // The call holds its share of the budget until it is answered (or dropped unanswered).
@@ -246,7 +246,7 @@ void BridgeHost::handle_bridge_message(const std::string& webview_label, std::st
                 // Over budget: the call is refused with its ids known, unless its key is wrong.
                 if (!bridge::invoke_key_matches(call->invoke_key, settings_.invoke_key))
                     return wrong_key_reports_.note(webview.label);
-                responder.respond(bridge::CallFailure{nlohmann::json(refusal)});
+                responder.respond(bridge::CallFailure{nlohmann::ordered_json(refusal)});
                 return;
             }
             admit_call(webview, document, std::move(*call), responder);
@@ -274,7 +274,7 @@ void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGenerat
         bridge::CallToAdmit{call.command, webview.window_label, webview.label, call.page_address},
         is_local_, authority_, family_registered_);
     if (const auto* rejected = std::get_if<bridge::Rejected>(&admission)) {
-        responder.respond(bridge::CallFailure{nlohmann::json(rejected->message)});
+        responder.respond(bridge::CallFailure{nlohmann::ordered_json(rejected->message)});
         return;
     }
     auto& dispatch = std::get<bridge::Dispatch>(admission);
@@ -292,7 +292,7 @@ void BridgeHost::admit_call(const WebViewRef& webview, platform::DocumentGenerat
     };
     if (!(*family)->dispatch(std::move(invocation), shell_)) {
         responder.respond(
-            bridge::CallFailure{nlohmann::json("Command " + dispatch.command + " not found")});
+            bridge::CallFailure{nlohmann::ordered_json("Command " + dispatch.command + " not found")});
     }
 }
 

@@ -17,7 +17,7 @@ namespace shell::window {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Field names in errors: a top-level key as given, or a dotted path for nested members.
 std::string member_path(std::string_view parent, std::string_view key) {
@@ -474,7 +474,7 @@ Result<WindowDefinition> decode_definition(const json& value) {
     return definition;
 }
 
-// Finds the first key repeated within one object while the text is parsed; nlohmann::json
+// Finds the first key repeated within one object while the text is parsed; nlohmann::ordered_json
 // keeps only one of them in the parsed value.
 class RepeatedKeyFinder {
 public:

@@ -22,15 +22,15 @@
 
 namespace shell::window {
 
-// Decodes a parsed JSON value. A parsed nlohmann::json object has already lost any repeated
+// Decodes a parsed JSON value. A parsed nlohmann::ordered_json object has already lost any repeated
 // key; use window_definition_from_json_text for definitions that arrive as text.
-Result<WindowDefinition> window_definition_from_json(const nlohmann::json& value);
+Result<WindowDefinition> window_definition_from_json(const nlohmann::ordered_json& value);
 
 // Parses and decodes JSON text, rejecting a key repeated within any object of it.
 Result<WindowDefinition> window_definition_from_json_text(std::string_view text);
 
 // Value forms shared with commands that take the same kinds; `field` names the value in errors.
-Result<Color> color_from_json(const nlohmann::json& value, std::string_view field);
-Result<WindowEffects> window_effects_from_json(const nlohmann::json& value, std::string_view field);
+Result<Color> color_from_json(const nlohmann::ordered_json& value, std::string_view field);
+Result<WindowEffects> window_effects_from_json(const nlohmann::ordered_json& value, std::string_view field);
 
 }  // namespace shell::window

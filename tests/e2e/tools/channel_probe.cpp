@@ -41,7 +41,7 @@ bool parks(const ChannelBody& body) {
 
 // {"jsonSize": n}: a JSON string of n bytes; {"bytes": n}: n bytes counting up from 0;
 // {"json": value}: that value.
-std::optional<ChannelBody> message_of(const nlohmann::json& wanted) {
+std::optional<ChannelBody> message_of(const nlohmann::ordered_json& wanted) {
     if (!wanted.is_object()) return std::nullopt;
     if (auto size = wanted.find("jsonSize"); size != wanted.end() && size->is_number_unsigned()) {
         const auto n = size->get<std::size_t>();
@@ -64,11 +64,11 @@ std::optional<ChannelBody> message_of(const nlohmann::json& wanted) {
 }
 
 // Sends and answers the data id the body got, or null when it went inline.
-nlohmann::json send_one(const ChannelHandle& channel, ChannelBody body) {
+nlohmann::ordered_json send_one(const ChannelHandle& channel, ChannelBody body) {
     const bool parked = parks(body);
     const auto id = parked ? parked_so_far.fetch_add(1) : 0;
     if (auto sent = channel.send(std::move(body)); !sent) return sent.error().message;
-    return parked ? nlohmann::json(id) : nlohmann::json(nullptr);
+    return parked ? nlohmann::ordered_json(id) : nlohmann::ordered_json(nullptr);
 }
 
 class ProbeFamily final : public shell::CommandFamily {
@@ -76,7 +76,7 @@ public:
     ProbeFamily() : CommandFamily("probe") {}
 
 private:
-    shell::Result<void> register_commands(const nlohmann::json*) override {
+    shell::Result<void> register_commands(const nlohmann::ordered_json*) override {
         // send {channel, messages}: the messages in order, then the channel ends.
         if (auto added = add("send", [](CommandInvocation call, ShellServices& services) {
                 shell::ArgumentReader args(call.call.body, call.command);
@@ -84,7 +84,7 @@ private:
                 auto messages = args.required_value("messages");
                 if (!channel || !messages || !messages->is_array())
                     return shell::answer_failure(call, "bad probe arguments");
-                nlohmann::json ids = nlohmann::json::array();
+                nlohmann::ordered_json ids = nlohmann::ordered_json::array();
                 for (const auto& wanted : *messages) {
                     auto body = message_of(wanted);
                     if (!body) return shell::answer_failure(call, "bad message " + wanted.dump());
@@ -108,7 +108,7 @@ private:
                 for (std::uint32_t t = 0; t < *threads; ++t) {
                     senders.emplace_back([channel = *channel, t, n = *per_thread] {
                         for (std::uint32_t i = 0; i < n; ++i) {
-                            nlohmann::json message{{"thread", t}, {"seq", i}};
+                            nlohmann::ordered_json message{{"thread", t}, {"seq", i}};
                             if (i % 5 == 0) message["pad"] = std::string(9000, 'p');
                             (void)send_one(channel, shell::ChannelJson{message.dump()});
                         }

@@ -17,10 +17,10 @@
 namespace shell {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The data files escape every non-ASCII character; two IDNA inputs hold lone surrogates,
-// which nlohmann::json refuses. A URL parser sees such a string as U+FFFD there (as a
+// which nlohmann::ordered_json refuses. A URL parser sees such a string as U+FFFD there (as a
 // browser's USVString conversion does), so they are rewritten to \uFFFD before parsing.
 std::string replace_lone_surrogates(const std::string& text) {
     auto code_at = [&text](std::size_t i) -> int {

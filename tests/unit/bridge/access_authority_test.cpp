@@ -151,8 +151,8 @@ TEST(AccessAuthority, KeepsCatalogueFlagAndScopes) {
     catalogue["core:thing"].permissions["allow-go"].allowed_commands = {"go"};
     ResolvedAccess access;
     access.has_app_manifest = true;
-    access.command_scopes[7].allow = {nlohmann::json{{"path", "/tmp"}}};
-    access.global_scopes["core:thing"].deny = {nlohmann::json("x")};
+    access.command_scopes[7].allow = {nlohmann::ordered_json{{"path", "/tmp"}}};
+    access.global_scopes["core:thing"].deny = {nlohmann::ordered_json("x")};
     const AccessAuthority authority(std::move(catalogue), std::move(access));
 
     EXPECT_TRUE(authority.has_app_manifest());

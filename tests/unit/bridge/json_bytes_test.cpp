@@ -43,7 +43,7 @@ TEST(JsonBytes, ReadsAsParseJsonDoesKeepingLongByteArraysAsBytes) {
         ASSERT_TRUE(kept) << c.text.substr(0, 80) << ": " << kept.error().message;
         ASSERT_TRUE(plain);
         std::size_t binaries = 0;
-        const auto count = [&](const auto& self, const nlohmann::json& v) -> void {
+        const auto count = [&](const auto& self, const nlohmann::ordered_json& v) -> void {
             if (v.is_binary()) ++binaries;
             if (v.is_structured())
                 for (const auto& e : v) self(self, e);
@@ -70,10 +70,10 @@ TEST(JsonBytes, FailsAsParseJsonFails) {
 }
 
 TEST(JsonBytes, BytesAreWrittenAsArraysOfNumbers) {
-    const nlohmann::json value = {{"a", nlohmann::json::binary({0, 9, 10, 255})},
-                                  {"b", {nlohmann::json::binary({}), "\xff"}}};
+    const nlohmann::ordered_json value = {{"a", nlohmann::ordered_json::binary({0, 9, 10, 255})},
+                                  {"b", {nlohmann::ordered_json::binary({}), "\xff"}}};
     EXPECT_EQ(dump_json(value), "{\"a\":[0,9,10,255],\"b\":[[],\"\xef\xbf\xbd\"]}");
-    EXPECT_EQ(dump_json(nlohmann::json::binary({1, 2})), "[1,2]");
+    EXPECT_EQ(dump_json(nlohmann::ordered_json::binary({1, 2})), "[1,2]");
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(JsonTestSuite, SchemeBodies) {
         const char kind = file.name.front();
         if (kind == 'y') {
             ASSERT_TRUE(std::holds_alternative<BridgeCall>(screened));
-            EXPECT_EQ(std::get<nlohmann::json>(std::get<BridgeCall>(screened).body),
-                      nlohmann::json::parse(file.content));
+            EXPECT_EQ(std::get<nlohmann::ordered_json>(std::get<BridgeCall>(screened).body),
+                      nlohmann::ordered_json::parse(file.content));
         } else if (kind == 'n' && !file.content.empty()) {
             // (An empty body is the empty object by the scheme's own rule.)
             ASSERT_TRUE(std::holds_alternative<platform::SchemeResponse>(screened));
@@ -81,7 +81,7 @@ TEST(JsonTestSuite, QuickCheckPassesOnlyWhatTheParserPasses) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         if (plainly_valid_json(file.content)) {
-            EXPECT_TRUE(nlohmann::json::accept(file.content) &&
+            EXPECT_TRUE(nlohmann::ordered_json::accept(file.content) &&
                         file.content.find('\0') == std::string::npos);
         }
         if (file.name.front() == 'n') {
@@ -125,11 +125,11 @@ TEST(JsonTestSuite, PayloadsOfMessageChannelCalls) {
             EXPECT_EQ(fast.error().message, full.error().message);
             continue;
         }
-        const auto& body = std::get<nlohmann::json>(fast->body);
-        EXPECT_EQ(dump_json(body), dump_json(std::get<nlohmann::json>(full->body)));
-        EXPECT_EQ(body.type(), std::get<nlohmann::json>(full->body).type());
+        const auto& body = std::get<nlohmann::ordered_json>(fast->body);
+        EXPECT_EQ(dump_json(body), dump_json(std::get<nlohmann::ordered_json>(full->body)));
+        EXPECT_EQ(body.type(), std::get<nlohmann::ordered_json>(full->body).type());
         if (file.name.front() == 'y') {
-            EXPECT_EQ(body, nlohmann::json::parse(file.content));
+            EXPECT_EQ(body, nlohmann::ordered_json::parse(file.content));
         }
     }
 }

@@ -12,7 +12,7 @@ namespace {
 
 // What the parser alone says, as check_json said before the quick check.
 bool parser_accepts(std::string_view text) {
-    return nlohmann::json::accept(text.begin(), text.end()) &&
+    return nlohmann::ordered_json::accept(text.begin(), text.end()) &&
            text.find('\0') == std::string_view::npos;
 }
 
@@ -100,15 +100,15 @@ TEST(QuickJsonCheck, NeverPassesWhatTheParserRefuses) {
 
 // Plain texts take a shorter way than the serializer; the text must be the same either way.
 TEST(DumpJson, WritesWhatTheSerializerWrites) {
-    const std::vector<nlohmann::json> values = {
+    const std::vector<nlohmann::ordered_json> values = {
         "", "1.0.0", "calls/7", " ~!#$%&'()*+,-./:;<=>?@[]^_`{|}", "a\"b", "back\\slash",
         "tab\there", std::string("nul\0byte", 8), "\x7f", "h\xc3\xa9llo", "bad \xff byte",
-        nullptr, 12, -0.5, true, nlohmann::json::array({"x", 1}), nlohmann::json{{"k", "v"}},
+        nullptr, 12, -0.5, true, nlohmann::ordered_json::array({"x", 1}), nlohmann::ordered_json{{"k", "v"}},
     };
     for (const auto& value : values) {
         EXPECT_EQ(dump_json(value),
-                  value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-            << value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+                  value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+            << value.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
     }
 }
 

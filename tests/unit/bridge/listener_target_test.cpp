@@ -20,14 +20,14 @@ TEST(ListenerTarget, ReadsTheSixKindsAndWritesThemBack) {
         {R"({"kind":"WebviewWindow","label":""})", {webview_window, ""}},
     };
     for (const auto& [text, expected] : cases) {
-        auto target = listener_target_from_json(nlohmann::json::parse(text));
+        auto target = listener_target_from_json(nlohmann::ordered_json::parse(text));
         ASSERT_TRUE(target) << text << ": " << target.error().message;
         EXPECT_EQ(*target, expected) << text;
         EXPECT_EQ(listener_target_json(*target), text);
     }
     // Members a kind does not have are ignored, on reading and writing.
     auto app_target =
-        listener_target_from_json(nlohmann::json::parse(R"({"label":"x","kind":"App","extra":1})"));
+        listener_target_from_json(nlohmann::ordered_json::parse(R"({"label":"x","kind":"App","extra":1})"));
     ASSERT_TRUE(app_target);
     EXPECT_EQ(listener_target_json(*app_target), R"({"kind":"App"})");
 }
@@ -49,7 +49,7 @@ TEST(ListenerTarget, RefusalsCarryTheDecodersWording) {
         {"null", "invalid type: null, expected internally tagged enum ListenerTarget"},
     };
     for (const auto& [text, message] : cases) {
-        auto target = listener_target_from_json(nlohmann::json::parse(text));
+        auto target = listener_target_from_json(nlohmann::ordered_json::parse(text));
         ASSERT_FALSE(target) << text;
         EXPECT_EQ(target.error().message, message) << text;
     }

@@ -24,7 +24,7 @@ TEST(BridgeMessageDecoding, DecodesAMessageObject) {
     EXPECT_EQ(call->error, 4294967295U);
     EXPECT_EQ(call->invoke_key, "k");
     EXPECT_EQ(call->page_address, page());
-    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json::parse(R"({"a":[1,2]})"));
+    EXPECT_EQ(std::get<nlohmann::ordered_json>(call->body), nlohmann::ordered_json::parse(R"({"a":[1,2]})"));
     EXPECT_THAT(call->headers, ::testing::UnorderedElementsAre(Header{"Shell-Channel-Id", "5"},
                                                                Header{"X-B", "b"}));
 }
@@ -38,7 +38,7 @@ TEST(BridgeMessageDecoding, OptionsAndHeadersMayBeMissingOrNull) {
         auto call = decode_bridge_message(text, page());
         ASSERT_TRUE(call) << text << ": " << call.error().message;
         EXPECT_TRUE(call->headers.empty());
-        EXPECT_TRUE(std::get<nlohmann::json>(call->body).is_null());
+        EXPECT_TRUE(std::get<nlohmann::ordered_json>(call->body).is_null());
     }
 }
 
@@ -110,8 +110,8 @@ void expect_same_as_whole_document_decoding(const std::string& text) {
     EXPECT_EQ(fast->invoke_key, full->invoke_key) << shown;
     EXPECT_EQ(fast->headers, full->headers) << shown;
     EXPECT_EQ(fast->page_address, full->page_address) << shown;
-    const auto& fast_body = std::get<nlohmann::json>(fast->body);
-    const auto& full_body = std::get<nlohmann::json>(full->body);
+    const auto& fast_body = std::get<nlohmann::ordered_json>(fast->body);
+    const auto& full_body = std::get<nlohmann::ordered_json>(full->body);
     EXPECT_EQ(fast_body.type(), full_body.type()) << shown;
     EXPECT_EQ(fast_body.dump(), full_body.dump()) << shown;
 }
@@ -223,7 +223,7 @@ TEST(BridgeMessageDecoding, RepeatedMembersCountWithTheirLastValue) {
         page());
     ASSERT_TRUE(call) << call.error().message;
     EXPECT_EQ(call->command, "b");
-    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json::array({2}));
+    EXPECT_EQ(std::get<nlohmann::ordered_json>(call->body), nlohmann::ordered_json::array({2}));
     EXPECT_THAT(call->headers, ::testing::ElementsAre(Header{"x", "2"}));
 }
 

@@ -86,7 +86,7 @@ TEST(BridgeRequestDecoding, DecodesAValidCall) {
     EXPECT_EQ(call->error, 12U);
     EXPECT_EQ(call->invoke_key, "the-key");
     EXPECT_EQ(call->page_address.href(), "http://localhost:3000/");
-    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json::object());
+    EXPECT_EQ(std::get<nlohmann::ordered_json>(call->body), nlohmann::ordered_json::object());
     EXPECT_EQ(call->headers, valid_request().headers);
 }
 
@@ -238,19 +238,19 @@ TEST(BridgeRequestDecoding, AcceptsWhatTheRulesAllow) {
          }},
         {"empty json body is an empty object", [](auto& r) { r.body.clear(); },
          [](const auto& c) {
-             EXPECT_EQ(std::get<nlohmann::json>(c.body), nlohmann::json::object());
+             EXPECT_EQ(std::get<nlohmann::ordered_json>(c.body), nlohmann::ordered_json::object());
          }},
         {"json body", [](auto& r) { r.body = bytes(R"({"value": [1, "two", null]})"); },
          [](const auto& c) {
-             EXPECT_EQ(std::get<nlohmann::json>(c.body),
-                       nlohmann::json::parse(R"({"value":[1,"two",null]})"));
+             EXPECT_EQ(std::get<nlohmann::ordered_json>(c.body),
+                       nlohmann::ordered_json::parse(R"({"value":[1,"two",null]})"));
          }},
         {"json with parameters and capitals",
          [](auto& r) {
              set_header(r, "Content-Type", " Application/JSON; charset=utf-8");
              r.body = bytes("[1]");
          },
-         [](const auto& c) { EXPECT_EQ(std::get<nlohmann::json>(c.body), nlohmann::json{1}); }},
+         [](const auto& c) { EXPECT_EQ(std::get<nlohmann::ordered_json>(c.body), nlohmann::ordered_json{1}); }},
         {"query ignored", [](auto& r) { r.uri = "ipc://localhost/plugin%3Aapp%7Cversion?x=%41"; },
          [](const auto& c) { EXPECT_EQ(c.command, "plugin:app|version"); }},
         {"root path", [](auto& r) { r.uri = "ipc://localhost/"; },

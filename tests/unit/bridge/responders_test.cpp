@@ -27,7 +27,7 @@ TEST(SchemeAnswer, CarriesVerdictTypeAndBody) {
         {RawSuccess{{0, 7, 255}}, "ok", "application/octet-stream", {0, 7, 255}},
         {CallFailure{"Command plugin:window|set_title not allowed by ACL"}, "error",
          "application/json", bytes(R"("Command plugin:window|set_title not allowed by ACL")")},
-        {CallFailure{nlohmann::json{{"code", 1}}}, "error", "application/json",
+        {CallFailure{nlohmann::ordered_json{{"code", 1}}}, "error", "application/json",
          bytes(R"({"code":1})")},
     };
     for (const auto& c : cases) {

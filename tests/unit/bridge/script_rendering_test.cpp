@@ -21,7 +21,7 @@ std::size_t count_of(std::string_view text, std::string_view part) {
 
 TEST(TemplateRendering, ValuesBecomeJsonParseWithBackslashAndQuoteEscaped) {
     struct Case {
-        nlohmann::json value;
+        nlohmann::ordered_json value;
         std::string expected;
     };
     const Case cases[] = {
@@ -29,7 +29,7 @@ TEST(TemplateRendering, ValuesBecomeJsonParseWithBackslashAndQuoteEscaped) {
         {"it's", R"(JSON.parse('"it\'s"'))"},
         {"a\\b", R"(JSON.parse('"a\\\\b"'))"},
         {"line\nbreak", R"(JSON.parse('"line\\nbreak"'))"},
-        {nlohmann::json{{"pattern", "brownfield"}}, R"(JSON.parse('{"pattern":"brownfield"}'))"},
+        {nlohmann::ordered_json{{"pattern", "brownfield"}}, R"(JSON.parse('{"pattern":"brownfield"}'))"},
         {42, "JSON.parse('42')"},
     };
     for (const auto& c : cases) {
@@ -121,7 +121,7 @@ TEST(BridgeScripts, MainWindowGetsNineMainFrameScriptsInOrder) {
     EXPECT_LT(bundle.find("function ipc("), bundle.find("function invoke("));
     EXPECT_LT(bundle.find("function invoke("),
               bundle.find("__internal_unstable_listeners_function_id__"));
-    EXPECT_THAT((*scripts)[5].source, HasSubstr(R"(JSON.parse('{"delimiter":":","sep":"/"}'))"));
+    EXPECT_THAT((*scripts)[5].source, HasSubstr(R"(JSON.parse('{"sep":"/","delimiter":":"}'))"));
 }
 
 TEST(BridgeScripts, OptionalPartsFollowTheInputs) {

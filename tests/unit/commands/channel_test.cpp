@@ -81,7 +81,7 @@ std::string quoted(std::size_t length) {
 
 TEST(OpenChannel, ReferencesAndRefusals) {
     struct Case {
-        nlohmann::json value;
+        nlohmann::ordered_json value;
         std::optional<std::uint32_t> id;
         std::string failure;
     };
@@ -100,8 +100,8 @@ TEST(OpenChannel, ReferencesAndRefusals) {
         {"17", std::nullopt, "invalid channel value `17" + format},
         {17, std::nullopt, "invalid type: integer `17`, expected a string"},
         {nullptr, std::nullopt, "invalid type: null, expected a string"},
-        {nlohmann::json::object(), std::nullopt, "invalid type: map, expected a string"},
-        {nlohmann::json::array({"__CHANNEL__:1"}), std::nullopt,
+        {nlohmann::ordered_json::object(), std::nullopt, "invalid type: map, expected a string"},
+        {nlohmann::ordered_json::array({"__CHANNEL__:1"}), std::nullopt,
          "invalid type: sequence, expected a string"},
     };
     Page page;

@@ -64,7 +64,7 @@ TEST(EventFamily, ArgumentsAreReadInOrderAndHandedToThePageEvents) {
         services.events.listen_result = 12;
         shell::EventFamily family;
         EXPECT_EQ(shell::testing::call_command(family, services, c.command,
-                                               nlohmann::json::parse(c.arguments)),
+                                               nlohmann::ordered_json::parse(c.arguments)),
                   c.answer)
             << c.command << " " << c.arguments;
         EXPECT_EQ(services.events.calls,
@@ -79,7 +79,7 @@ TEST(EventFamily, ARegistrationThatFailsIsTheCallsFailure) {
     shell::EventFamily family;
     EXPECT_EQ(shell::testing::call_command(
                   family, services, "listen",
-                  nlohmann::json::parse(R"({"event":"ev","target":{"kind":"Any"},"handler":1})")),
+                  nlohmann::ordered_json::parse(R"({"event":"ev","target":{"kind":"Any"},"handler":1})")),
               "error: webview not found");
 }
 

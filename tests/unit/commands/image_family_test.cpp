@@ -18,7 +18,7 @@ using shell::testing::StubServices;
 std::string call(shell::CommandFamily& family, StubServices& services, const std::string& command,
                  const std::string& arguments) {
     return shell::testing::call_command(family, services, command,
-                                        nlohmann::json::parse(arguments));
+                                        nlohmann::ordered_json::parse(arguments));
 }
 
 TEST(ImageFamily, NewImagesAnswerTheirSizeAndBytesUntilClosed) {

@@ -37,17 +37,17 @@ protected:
         return services.call(menus, command, arguments);
     }
     // The JSON of a successful answer; fails the test otherwise.
-    nlohmann::json ok(const std::string& command, const std::string& arguments) {
+    nlohmann::ordered_json ok(const std::string& command, const std::string& arguments) {
         const std::string answer = call(command, arguments);
         EXPECT_TRUE(answer.starts_with("ok: ")) << command << " " << arguments << " -> " << answer;
-        return answer.starts_with("ok: ") ? nlohmann::json::parse(answer.substr(4)) : nullptr;
+        return answer.starts_with("ok: ") ? nlohmann::ordered_json::parse(answer.substr(4)) : nullptr;
     }
     unsigned rid_of_new(const std::string& arguments) { return ok("new", arguments)[0]; }
 
     FakeServices services;
     // A "handler" value names a recorder: messages are written as "NAME TEXT".
     std::vector<std::string> sent;
-    shell::MenuFamily menus{[this](const nlohmann::json& value, const shell::CommandInvocation&,
+    shell::MenuFamily menus{[this](const nlohmann::ordered_json& value, const shell::CommandInvocation&,
                                    shell::ShellServices&) -> shell::Result<shell::MenuChannel> {
         if (!value.is_string()) return shell::fail("invalid channel value");
         return shell::MenuChannel([this, name = value.get<std::string>()](const std::string& text) {

@@ -19,7 +19,7 @@ using shell::testing::StubServices;
 std::string call(StubServices& services, const std::string& command, const std::string& arguments) {
     shell::PathFamily family;
     return shell::testing::call_command(family, services, command,
-                                        nlohmann::json::parse(arguments));
+                                        nlohmann::ordered_json::parse(arguments));
 }
 
 // A desktop whose folders are all known, each named after itself.

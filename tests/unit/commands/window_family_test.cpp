@@ -76,7 +76,7 @@ std::string call(TestServices& services, const std::string& command) {
     std::string outcome = "(no answer)";
     shell::CommandInvocation invocation{
         .command = command,
-        .call = {.command = "plugin:window|" + command, .body = nlohmann::json::object()},
+        .call = {.command = "plugin:window|" + command, .body = nlohmann::ordered_json::object()},
         .webview_label = "main",
         .window_label = "main",
         .grants = std::nullopt,

@@ -109,7 +109,7 @@ TEST(AccessAudit, PrintsOneLinePerCommandAndTheCounts) {
 }
 
 TEST(AccessAudit, ServedListHoldsWhatALocalPageGetsAnswered) {
-    const auto served = nlohmann::json::parse(app_lib::format_served_json(audit()))
+    const auto served = nlohmann::ordered_json::parse(app_lib::format_served_json(audit()))
                             .get<std::vector<std::string>>();
     EXPECT_TRUE(std::ranges::is_sorted(served));
     for (const auto* present : {"plugin:window|title", "plugin:path|join", "plugin:event|listen"})

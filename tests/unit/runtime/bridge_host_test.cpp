@@ -179,12 +179,12 @@ TEST(BridgeHost, InternalToggleMaximizeRestoresAndMaximises) {
     EXPECT_TRUE(run.fake->windows.begin()->second.maximized);
 }
 
-nlohmann::json channel_message(const std::string& key, const std::string& command,
+nlohmann::ordered_json channel_message(const std::string& key, const std::string& command,
                                std::uint32_t callback) {
-    return nlohmann::json{{"cmd", command},
+    return nlohmann::ordered_json{{"cmd", command},
                           {"callback", callback},
                           {"error", callback + 1},
-                          {"payload", nlohmann::json::object()},
+                          {"payload", nlohmann::ordered_json::object()},
                           {"options", {{"customProtocolIpcBlocked", true}}},
                           {"__SHELL_INVOKE_KEY__", key}};
 }

@@ -22,9 +22,9 @@ using shell::testing::FakePlatform;
 using Ids = std::vector<EventId>;
 
 // The values of the JSON.parse('...') expressions of a script, in order.
-std::vector<nlohmann::json> parsed_values(std::string_view script) {
+std::vector<nlohmann::ordered_json> parsed_values(std::string_view script) {
     constexpr std::string_view open = "JSON.parse('";
-    std::vector<nlohmann::json> values;
+    std::vector<nlohmann::ordered_json> values;
     for (auto at = script.find(open); at != std::string_view::npos; at = script.find(open, at)) {
         at += open.size();
         std::string text;
@@ -32,14 +32,14 @@ std::vector<nlohmann::json> parsed_values(std::string_view script) {
             if (script[at] == '\\') ++at;
             text += script[at];
         }
-        values.push_back(nlohmann::json::parse(text));
+        values.push_back(nlohmann::ordered_json::parse(text));
     }
     return values;
 }
 
 struct Delivery {
     std::string event;
-    nlohmann::json payload;
+    nlohmann::ordered_json payload;
     Ids ids;
 };
 
@@ -175,7 +175,7 @@ TEST(EventHub, EachEmissionTargetReachesTheListenersOfItsKindsAndThoseOfKindAny)
         EXPECT_EQ(main[i].ids, cases[i].main) << what;
         EXPECT_EQ(second[i].ids, cases[i].second) << what;
         EXPECT_EQ(main[i].event, "ev");
-        EXPECT_EQ(main[i].payload, nlohmann::json::parse("[1]"));
+        EXPECT_EQ(main[i].payload, nlohmann::ordered_json::parse("[1]"));
     }
 }
 
@@ -202,7 +202,7 @@ TEST(EventHub, IdsCountFromZeroAcrossWebViewsAndUnlistenForgetsOneEverywhere) {
     // Each registration went to its own web view, with its id, target and callback.
     EXPECT_EQ(run.scripts("main").size(), 3u);
     const auto first = parsed_values(run.scripts("main").front());
-    EXPECT_EQ(first, (std::vector<nlohmann::json>{"ev", 0, {{"kind", "Any"}}, 100}));
+    EXPECT_EQ(first, (std::vector<nlohmann::ordered_json>{"ev", 0, {{"kind", "Any"}}, 100}));
     // "second" has listeners, but none of "ev" any more: it gets nothing for it.
     ASSERT_EQ(run.deliveries("main").size(), 1u);
     EXPECT_EQ(run.deliveries("main")[0].ids, (Ids{0, 3}));

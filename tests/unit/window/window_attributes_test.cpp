@@ -11,7 +11,7 @@
 namespace shell::window {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 TEST(WindowAttributes, TitleBarStyleSetsTransparencyAndFullSizeContent) {
     struct Case {

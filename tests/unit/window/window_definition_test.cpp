@@ -14,7 +14,7 @@
 namespace shell::window {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 Url url(std::string_view text) {
     auto parsed = Url::parse(text);
