@@ -29,6 +29,11 @@ Result<std::shared_ptr<const CallTicket>> CallBudget::take(std::size_t bytes) {
     return std::make_shared<const CallTicket>(shared_from_this(), bytes);
 }
 
+Result<void> CallBudget::has_room() const {
+    if (calls_.load() >= max_calls_) return fail(too_many_calls_message(max_calls_));
+    return {};
+}
+
 void CallBudget::give_back(std::size_t bytes) {
     bytes_.fetch_sub(bytes);
     if (calls_.fetch_sub(1) == 1 && loaded_.exchange(false) && quiet_) quiet_();

@@ -35,6 +35,8 @@ public:
     Result<std::shared_ptr<const CallTicket>> take(std::size_t bytes);
 
     std::size_t calls() const { return calls_.load(); }
+    // No room for another call: what take() would refuse now, checked before a body is read.
+    Result<void> has_room() const;
     std::size_t bytes() const { return bytes_.load(); }
 
     // Called (on the thread that answered the last call) when the web view has no call left in

@@ -146,6 +146,10 @@ platform::HeadVerdict BridgeHost::screen_bridge_head(const std::string& webview_
         wrong_key_reports_.note(webview_label);
         return platform::FailedLoad{};
     }
+    // A crowd of calls beyond the budget is refused here too, without reading their bodies.
+    if (auto room = budget_of(webview_label).has_room(); !room) {
+        return bridge::scheme_answer(bridge::CallFailure{nlohmann::ordered_json(room.error().message)});
+    }
     return std::monostate{};
 }
 
