@@ -6,6 +6,8 @@ import os
 
 from harness import check, serve_bridge_calls, wait_until
 
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 SESSION_BUS = True
 
