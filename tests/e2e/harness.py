@@ -1,5 +1,6 @@
-"""End-to-end harness: a virtual display, a local web server on localhost:3000 whose pages
-report back, and the real program with a private home folder.
+"""End-to-end harness: a virtual display (Xvfb, or weston for the Wayland lane), a local web
+server on localhost:3000 whose pages report back, and the real program with a private home
+folder.
 
 Every wait has a deadline; nothing sleeps a fixed time to let something happen.
 """
