@@ -261,7 +261,7 @@ class WaylandDisplay:
     platform = "wayland"
     SOCKET = "wayland-e2e"
 
-    def __init__(self, size="1280x1024x24"):
+    def __init__(self, size="1280x1024x24", scale=1):
         width, height = size.split("x")[:2]
         # The compositor's own runtime folder; each program's runtime folder links to its
         # socket (prepare_runtime), since the web process's sandbox binds the socket from there.
@@ -275,7 +275,8 @@ class WaylandDisplay:
         # --idle-time=0: the desktop shell locks an idle screen otherwise.
         self.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}",
-             f"--width={width}", f"--height={height}", "--no-config", "--idle-time=0",
+             f"--width={width}", f"--height={height}", f"--scale={scale}", "--no-config",
+             "--idle-time=0",
              "--debug"],
             env=dict(base, XDG_RUNTIME_DIR=self.runtime), stdout=self._log,
             stderr=subprocess.STDOUT)

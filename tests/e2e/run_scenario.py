@@ -31,15 +31,16 @@ class Context:
         self.server = server
         self.apps = []
 
-    def start_app(self, extra_env=None, home=None, program=None):
-        return self.start_program(program or self.program, extra_env, home)
+    def start_app(self, extra_env=None, home=None, program=None, display=None):
+        """The program on the scenario's display, or on `display` (one the scenario made)."""
+        return self.start_program(program or self.program, extra_env, home, display)
 
     def tool(self, name):
         """The path of a test program built beside the end-to-end tools."""
         return os.path.join(self.tools, name)
 
-    def start_program(self, program, extra_env=None, home=None):
-        app = harness.App(program, self.display, extra_env, home)
+    def start_program(self, program, extra_env=None, home=None, display=None):
+        app = harness.App(program, display or self.display, extra_env, home)
         self.apps.append(app)
         return app
 

@@ -3,20 +3,34 @@ shell): what differs from X11, each with the answer Wayland gives. A client is n
 its window is: GDK puts the window's surface at 0,0, and GTK draws the frame itself
 (client-side decorations), inside an invisible shadow margin that the compositor knows is no
 part of the window. weston's scene graph says where it placed the surface and which part of
-it is the window (the opaque frame)."""
+it is the window (the opaque frame), in logical pixels. Run once on an output of scale 1 and
+once on one of scale 2, where the answers (physical pixels) are twice the logical ones."""
 
 import re
 
-from harness import check
+from harness import WaylandDisplay, check
 
 WAYLAND_ONLY = True
+SCREEN = "1280x1024x24"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 
 
 def run(t):
     t.server.page("/probe.js", "probe.js", content_type="text/javascript")
     t.server.page("/index.html", "window_queries.html")
-    app = t.start_app()
+    _check_run(t, t.display, 1)
+    scaled = WaylandDisplay(size=SCREEN, scale=2)
+    try:
+        _check_run(t, scaled, 2)
+    finally:
+        for app in t.apps:
+            app.close()
+        scaled.close()
+
+
+def _check_run(t, display, scale):
+    t.server.drain()
+    app = t.start_app(display=display)
     surface = app.window("TALVESCO")
     report = t.server.report_with("queries")
     answers = {}
@@ -25,25 +39,28 @@ def run(t):
         answers[name] = settled["value"]
 
     def expect(name, wanted, why):
-        check(answers[name] == wanted, f"{name} answered {answers[name]!r}, expected {wanted!r}: "
-                                       f"{why}")
+        check(answers[name] == wanted, f"scale {scale}: {name} answered {answers[name]!r}, "
+                                       f"expected {wanted!r}: {why}")
 
     check((report["innerWidth"], report["innerHeight"], report["devicePixelRatio"]) ==
-          (1280, 800, 1), f"page area {report['innerWidth']}x{report['innerHeight']}")
-    left, top, right, bottom = _frame_in_surface(t, surface)
+          (1280, 800, scale), f"scale {scale}: page area {report['innerWidth']}x"
+                              f"{report['innerHeight']} at {report['devicePixelRatio']}")
+    left, top, right, bottom = (v * scale for v in _frame_in_surface(display, surface))
+    page_width, page_height = 1280 * scale, 800 * scale
     # The frame's place within the surface, which GDK takes to be at 0,0.
     expect("window|outer_position", {"x": left, "y": top}, "the frame within its surface")
     expect("window|outer_size", {"width": right - left, "height": bottom - top},
            "the frame weston was told of, without the shadow")
-    check(left > 0 and top > 0, f"no shadow margin around the frame: {left},{top}")
+    check(left > 0 and top > 0, f"scale {scale}: no shadow margin around the frame: {left},{top}")
     frame = answers["window|outer_size"]
-    check(frame["width"] == 1280 and frame["height"] > 800,
-          f"the frame {frame} is not the page area with the title and menu bars above it")
-    expect("window|inner_position", {"x": left, "y": top + frame["height"] - 800},
+    check(frame["width"] == page_width and frame["height"] > page_height,
+          f"scale {scale}: the frame {frame} is not the page area with the title and menu bars "
+          f"above it")
+    expect("window|inner_position", {"x": left, "y": top + frame["height"] - page_height},
            "the page area fills the frame's bottom")
-    expect("window|inner_size", {"width": 1280, "height": 800}, "the page area")
+    expect("window|inner_size", {"width": page_width, "height": page_height}, "the page area")
     expect("webview|webview_position", {"x": 0, "y": 0}, "the web view fills the page area")
-    expect("webview|webview_size", {"width": 1280, "height": 800}, "the page area")
+    expect("webview|webview_size", {"width": page_width, "height": page_height}, "the page area")
 
     # The headless backend has no pointer, and a Wayland client hears of the pointer only
     # while it is over one of its own surfaces.
@@ -55,17 +72,15 @@ def run(t):
 
     # One output; Wayland tells no work area (GDK answers the whole monitor, panel or not)
     # and names no primary monitor (the first one stands for it).
-    screen = {"name": "headless", "size": {"width": SCREEN_WIDTH, "height": SCREEN_HEIGHT},
-              "position": {"x": 0, "y": 0},
-              "workArea": {"position": {"x": 0, "y": 0},
-                           "size": {"width": SCREEN_WIDTH, "height": SCREEN_HEIGHT}},
-              "scaleFactor": 1}
+    size = {"width": SCREEN_WIDTH * scale, "height": SCREEN_HEIGHT * scale}
+    screen = {"name": "headless", "size": size, "position": {"x": 0, "y": 0},
+              "workArea": {"position": {"x": 0, "y": 0}, "size": size}, "scaleFactor": scale}
     for query in ("window|current_monitor", "window|primary_monitor",
                   'window|monitor_from_point {"x":10,"y":10}'):
         expect(query, screen, "weston's headless output")
     expect("window|available_monitors", [screen], "weston's headless output")
     expect('window|monitor_from_point {"x":-50,"y":-50}', None, "outside every output")
-    expect("window|scale_factor", 1, "the output's scale")
+    expect("window|scale_factor", scale, "the output's scale")
 
     # As on X11.
     expect("window|title", "TALVESCO", "the window's title")
@@ -77,14 +92,16 @@ def run(t):
                          ("is_maximizable", True), ("is_minimizable", True),
                          ("is_closable", True), ("is_enabled", True)):
         expect("window|" + state, value, "the window as created")
-    print(f"surface {surface}: frame {frame} at {left},{top} in the surface; inner at "
+    print(f"scale {scale}: frame {frame} at {left},{top} in the surface; inner at "
           f"{answers['window|inner_position']}")
+    app.close()
 
 
-def _frame_in_surface(t, surface):
-    """(left, top, right, bottom) of the window's frame within its surface: the opaque region
-    of the surface's view in weston's scene graph, less the view's position."""
-    graph = t.display.scene_graph()
+def _frame_in_surface(display, surface):
+    """(left, top, right, bottom) of the window's frame within its surface, in logical pixels:
+    the opaque region of the surface's view in weston's scene graph, less the view's
+    position."""
+    graph = display.scene_graph()
     view = re.search(rf"surface ID {surface}, top-level window .*\n"
                      r"\s+position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\n"
                      r"\s+\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\]", graph)
