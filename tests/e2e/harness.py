@@ -242,8 +242,8 @@ class Display:
         """Nothing: X11 clients reach the server through DISPLAY alone."""
 
     def windows(self, title, pid=None):
-        """Ids of the visible windows titled `title` (`pid` is not checked: xdotool's --pid
-        needs _NET_WM_PID, which a window may lack)."""
+        """Ids of the visible windows titled `title`, whichever program shows them (`pid` is
+        looked at on Wayland only)."""
         return [int(w) for w in self.run("xdotool", "search", "--onlyvisible", "--name",
                                          f"^{title}$").stdout.split()]
 
@@ -267,7 +267,6 @@ class WaylandDisplay:
         # socket (prepare_runtime), since the web process's sandbox binds the socket from there.
         self.runtime = tempfile.mkdtemp(prefix="talvesco-weston-")
         self.socket = os.path.join(self.runtime, self.SOCKET)
-        self.name = self.socket
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
         self._log = open(os.path.join(self.runtime, "weston.log"), "wb")
@@ -276,8 +275,7 @@ class WaylandDisplay:
         self.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}",
              f"--width={width}", f"--height={height}", f"--scale={scale}", "--no-config",
-             "--idle-time=0",
-             "--debug"],
+             "--idle-time=0", "--debug"],
             env=dict(base, XDG_RUNTIME_DIR=self.runtime), stdout=self._log,
             stderr=subprocess.STDOUT)
         self.env = dict(base, WAYLAND_DISPLAY=self.SOCKET, XDG_RUNTIME_DIR=self.runtime)
@@ -315,7 +313,7 @@ class WaylandDisplay:
             os.symlink(self.socket, link)
 
     def windows(self, title, pid=None):
-        """Surface ids of the mapped top-level windows titled `title` (of process `pid`, when
+        """Surface ids of the shown top-level windows titled `title` (of process `pid`, when
         given), from weston's scene graph."""
         found = []
         for match in re.finditer(r"role xdg_toplevel, PID (\d+), surface ID (\d+), "
