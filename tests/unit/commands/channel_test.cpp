@@ -218,6 +218,28 @@ TEST(ChannelHandle, HandlesOpenedForOneCallbackShareOneCountAndOneEnd) {
     EXPECT_EQ(page.scripts().end()[-2], std::string(run) + "5, {message: 3, index: 0})");
 }
 
+TEST(ChannelHandle, HandlesOpenedOnSeveralThreadsForOneCallbackShareTheCount) {
+    Page page;
+    constexpr int threads = 4;
+    constexpr int per_thread = 50;
+    {
+        const auto kept = page.open(7);  // the channel outlives every thread's handle
+        std::vector<std::thread> openers;
+        for (int t = 0; t < threads; ++t) {
+            openers.emplace_back([&page] {
+                auto handle = shell::open_channel("__CHANNEL__:7", page.invocation("main", 1),
+                                                  page.services);
+                for (int i = 0; handle && i < per_thread; ++i) (void)handle->send_json("1");
+            });
+        }
+        for (auto& opener : openers) opener.join();
+    }
+    std::set<std::string> scripts;
+    for (const auto& script : page.scripts()) scripts.insert(script);
+    ASSERT_EQ(scripts.size(), threads * per_thread + 1u);  // distinct indexes, one end
+    EXPECT_TRUE(scripts.contains(std::string(run) + "7, {end: true, index: 200})"));
+}
+
 TEST(ChannelHandle, ConcurrentSendsGetDistinctIndices) {
     Page page;
     constexpr int threads = 4;
