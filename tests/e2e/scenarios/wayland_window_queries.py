@@ -67,8 +67,9 @@ def _check_run(t, display, scale):
     expect("window|cursor_position", {"x": 0, "y": 0}, "no pointer has entered the window")
     # No seat: nothing has the keyboard focus, and weston activates no window.
     expect("window|is_focused", False, "the headless backend has no keyboard")
-    # xdg-shell has no stacking requests: GTK cannot keep a window above others.
-    expect("window|is_always_on_top", False, "never on Wayland")
+    # xdg-shell has no stacking requests: GTK cannot keep a window above others, and the main
+    # window does not ask.
+    expect("window|is_always_on_top", False, "the main window is not kept above")
 
     # One output; Wayland tells no work area (GDK answers the whole monitor, panel or not)
     # and names no primary monitor (the first one stands for it).
