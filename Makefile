@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake pkg-config g++ clang libclang-rt-14-dev \
             libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev \
             xvfb xauth openbox xdotool x11-utils imagemagick python3 valgrind \
             dpkg-dev desktop-file-utils appstream lintian dbus bubblewrap xdg-dbus-proxy \
-            webkit2gtk-driver python3-selenium
+            webkit2gtk-driver python3-selenium weston
 
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-dev

@@ -354,7 +354,8 @@ export declare function emitTo(target: ListenerTarget | string, event: string, p
 
 /**
  * Messages from the shell, in the order they were sent. JSON messages arrive as their value,
- * raw ones as an ArrayBuffer.
+ * raw ones as an ArrayBuffer. One channel may be the handler of several menu entries: the
+ * shell counts their messages in one sequence.
  */
 export declare class Channel<T = JsonValue | ArrayBuffer> {
   constructor(onmessage?: (message: T) => void)

@@ -192,7 +192,8 @@ export function emitTo(target, event, payload) {
 /**
  * A stream of messages from the shell to the page. Messages may arrive out of order (large
  * ones are fetched separately); each carries its index, and onmessage sees them in index order.
- * The end message says how many were sent; onend runs after the last of them.
+ * The end message says how many were sent; onend runs after the last of them. Every command
+ * given the same channel (menu entries sharing a handler) sends into one sequence of indexes.
  */
 export class Channel {
   #id

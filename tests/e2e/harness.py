@@ -1,5 +1,6 @@
-"""End-to-end harness: a virtual display, a local web server on localhost:3000 whose pages
-report back, and the real program with a private home folder.
+"""End-to-end harness: a virtual display (Xvfb, or weston for the Wayland lane), a local web
+server on localhost:3000 whose pages report back, and the real program with a private home
+folder.
 
 Every wait has a deadline; nothing sleeps a fixed time to let something happen.
 """
@@ -195,6 +196,8 @@ def stop_process(process, grace=5):
 class Display:
     """A private Xvfb display, optionally with openbox as the window manager."""
 
+    platform = "x11"
+
     def __init__(self, window_manager=False, size="1280x1024x24"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -235,10 +238,94 @@ class Display:
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True)
 
+    def prepare_runtime(self, runtime):
+        """Nothing: X11 clients reach the server through DISPLAY alone."""
+
+    def windows(self, title, pid=None):
+        """Ids of the visible windows titled `title`, whichever program shows them (`pid` is
+        looked at on Wayland only)."""
+        return [int(w) for w in self.run("xdotool", "search", "--onlyvisible", "--name",
+                                         f"^{title}$").stdout.split()]
+
     def close(self):
         for process in (self.wm, self.xvfb):
             if process:
                 stop_process(process)
+
+
+class WaylandDisplay:
+    """A private weston compositor on its headless backend, with weston's desktop shell as the
+    window manager. Programs under test talk Wayland to it and get no X11 display; the X11
+    tools (xdotool, xwininfo, xprop) have nothing to work on, so run() refuses them."""
+
+    platform = "wayland"
+    SOCKET = "wayland-e2e"
+
+    def __init__(self, size="1280x1024x24", scale=1):
+        width, height = size.split("x")[:2]
+        # The compositor's own runtime folder; each program's runtime folder links to its
+        # socket (prepare_runtime), since the web process's sandbox binds the socket from there.
+        self.runtime = tempfile.mkdtemp(prefix="talvesco-weston-")
+        self.socket = os.path.join(self.runtime, self.SOCKET)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+        self._log = open(os.path.join(self.runtime, "weston.log"), "wb")
+        # --debug serves weston-debug's scene graph: the only way to see which windows are up.
+        # --idle-time=0: the desktop shell locks an idle screen otherwise.
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}",
+             f"--width={width}", f"--height={height}", f"--scale={scale}", "--no-config",
+             "--idle-time=0", "--debug"],
+            env=dict(base, XDG_RUNTIME_DIR=self.runtime), stdout=self._log,
+            stderr=subprocess.STDOUT)
+        self.env = dict(base, WAYLAND_DISPLAY=self.SOCKET, XDG_RUNTIME_DIR=self.runtime)
+        # The socket exists before the shell is loaded; a debug query answers once it is.
+        try:
+            wait_until(lambda: self._answers(), 20, "weston")
+        except Failure:
+            self.close()
+            raise
+
+    def _answers(self):
+        if self.weston.poll() is not None:
+            raise Failure(f"weston ended ({self.weston.returncode}): {self._weston_log()}")
+        return os.path.exists(self.socket) and self.scene_graph().startswith("Weston scene")
+
+    def _weston_log(self):
+        self._log.flush()
+        with open(os.path.join(self.runtime, "weston.log"), errors="replace") as f:
+            return f.read()[-3000:]
+
+    def scene_graph(self):
+        """weston's description of its outputs, layers and the views on them."""
+        try:
+            return subprocess.run(["weston-debug", "scene-graph"], env=self.env,
+                                  capture_output=True, text=True, timeout=5).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def run(self, *args):
+        raise Failure(f"{args[0]} needs X11; a scenario that uses it lists it in X11_TOOLS")
+
+    def prepare_runtime(self, runtime):
+        link = os.path.join(runtime, self.SOCKET)
+        if not os.path.lexists(link):
+            os.symlink(self.socket, link)
+
+    def windows(self, title, pid=None):
+        """Surface ids of the shown top-level windows titled `title` (of process `pid`, when
+        given), from weston's scene graph."""
+        found = []
+        for match in re.finditer(r"role xdg_toplevel, PID (\d+), surface ID (\d+), "
+                                 r"top-level window '(.*)' of ", self.scene_graph()):
+            if match.group(3) == title and (pid is None or int(match.group(1)) == pid):
+                found.append(int(match.group(2)))
+        return found
+
+    def close(self):
+        stop_process(self.weston)
+        self._log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def program_environment(display, home):
@@ -247,12 +334,13 @@ def program_environment(display, home):
     # The runtime folder is private to the user, as the desktop makes it.
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
+    display.prepare_runtime(runtime)
     env = dict(display.env)
     env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"),
                XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1",
-               GDK_BACKEND="x11", LIBGL_ALWAYS_SOFTWARE="1")
+               GDK_BACKEND=display.platform, LIBGL_ALWAYS_SOFTWARE="1")
     return env
 
 
@@ -327,10 +415,9 @@ class App:
             if self.process.poll() is not None:
                 raise Failure(f"the program exited early ({self.process.returncode}): "
                               f"{self.stderr()}")
-            out = self.display.run("xdotool", "search", "--onlyvisible", "--name",
-                                   f"^{title}$").stdout.split()
+            out = self.display.windows(title, self.process.pid)
             return out[0] if out else None
-        return int(wait_until(find, timeout, f"a visible window titled {title}"))
+        return wait_until(find, timeout, f"a visible window titled {title}")
 
     def close(self):
         if self.process.poll() is None:

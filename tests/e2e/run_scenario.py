@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Runs one end-to-end scenario: scenarios/<name>.py defines run(t) and, optionally,
-WINDOW_MANAGER = True to run openbox on the virtual display."""
+WINDOW_MANAGER = True to run openbox on the virtual display. With --platform wayland the
+program runs under weston instead of Xvfb; a scenario that needs X11 tools lists them in
+X11_TOOLS and runs on X11 only, one that WAYLAND_ONLY = True on Wayland only (tests/e2e/
+CMakeLists.txt reads both)."""
 
 import argparse
 import importlib.util
@@ -24,18 +27,20 @@ class Context:
         self.channel_probe = args.channel_probe
         self.development_build = args.development_build.upper() in ("ON", "1", "TRUE", "YES")
         self.display = display
+        self.platform = display.platform
         self.server = server
         self.apps = []
 
-    def start_app(self, extra_env=None, home=None, program=None):
-        return self.start_program(program or self.program, extra_env, home)
+    def start_app(self, extra_env=None, home=None, program=None, display=None):
+        """The program on the scenario's display, or on `display` (one the scenario made)."""
+        return self.start_program(program or self.program, extra_env, home, display)
 
     def tool(self, name):
         """The path of a test program built beside the end-to-end tools."""
         return os.path.join(self.tools, name)
 
-    def start_program(self, program, extra_env=None, home=None):
-        app = harness.App(program, self.display, extra_env, home)
+    def start_program(self, program, extra_env=None, home=None, display=None):
+        app = harness.App(program, display or self.display, extra_env, home)
         self.apps.append(app)
         return app
 
@@ -58,6 +63,7 @@ def main():
     parser.add_argument("--tools", default=None)
     parser.add_argument("--channel-probe", default=None)
     parser.add_argument("--development-build", default="ON")
+    parser.add_argument("--platform", choices=("x11", "wayland"), default="x11")
     args = parser.parse_args()
 
     # As root, each scenario runs in network and mount namespaces of its own: only loopback
@@ -91,8 +97,12 @@ def main():
         print("SKIPPED: needs a development build")
         return 0
 
-    display = harness.Display(window_manager=getattr(scenario, "WINDOW_MANAGER", False),
-                              size=getattr(scenario, "SCREEN", "1280x1024x24"))
+    size = getattr(scenario, "SCREEN", "1280x1024x24")
+    if args.platform == "wayland":
+        display = harness.WaylandDisplay(size=size)
+    else:
+        display = harness.Display(window_manager=getattr(scenario, "WINDOW_MANAGER", False),
+                                  size=size)
     server = harness.PageServer()
     context = Context(args, display, server)
     try:

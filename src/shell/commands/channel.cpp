@@ -11,14 +11,15 @@
 
 namespace shell {
 
-// Shared by every copy of a handle; its end is the channel's end.
-struct ChannelHandle::State {
-    State(std::uint32_t callback_id, ChannelAddressee page, std::shared_ptr<ChannelPort> to_page)
+// Shared by every handle of the channel; its end is the channel's end.
+struct ChannelState {
+    ChannelState(std::uint32_t callback_id, ChannelAddressee page,
+                 std::shared_ptr<ChannelPort> to_page)
         : callback(callback_id), addressee(std::move(page)), port(std::move(to_page)) {}
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    ChannelState(const ChannelState&) = delete;
+    ChannelState& operator=(const ChannelState&) = delete;
 
-    ~State() {
+    ~ChannelState() {
         // The end message reports how many messages went out; nobody is left to hear a failure.
         (void)port->post_script(addressee, bridge::channel_end_script(callback, next_index.load()));
     }
@@ -67,8 +68,11 @@ Result<ChannelHandle> open_channel(const nlohmann::ordered_json& value, const Co
     }
     auto port = services.channel_port();
     if (!port) return fail("channels are not served here");
-    return ChannelHandle(std::make_shared<ChannelHandle::State>(
-        *id, ChannelAddressee{call.webview_label, call.document}, std::move(port)));
+    ChannelAddressee addressee{call.webview_label, call.document};
+    auto& open = port->open_channels();
+    return ChannelHandle(open.find_or_open(addressee, *id, [&] {
+        return std::make_shared<ChannelState>(*id, addressee, port);
+    }));
 }
 
 }  // namespace shell

@@ -24,13 +24,14 @@ inline constexpr std::string_view channel_reference_prefix = "__CHANNEL__:";
 inline constexpr std::size_t channel_inline_json_limit = 8191;
 inline constexpr std::size_t channel_inline_bytes_limit = 1023;
 
-// The native side of one channel. Copies share one channel; when the last copy goes, the page
-// receives the end message. Any thread may send and copy.
+struct ChannelState;
+
+// The native side of one channel. Copies share one channel, and so do the handles opened for
+// the same page callback; when the last of them goes, the page receives the end message. Any
+// thread may send and copy.
 class ChannelHandle {
 public:
-    struct State;
-
-    explicit ChannelHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    explicit ChannelHandle(std::shared_ptr<ChannelState> state) : state_(std::move(state)) {}
 
     std::uint32_t callback_id() const;
     // Delivers one message; fails when its script cannot reach the web view, or when a JSON
@@ -41,11 +42,11 @@ public:
     }
 
 private:
-    std::shared_ptr<State> state_;
+    std::shared_ptr<ChannelState> state_;
 };
 
 // The channel that the command argument `value` names, for the web view and document that made
-// the call. Fails with the "invalid channel value" text, or the argument type error; callers
+// the call: the one already open for that callback, or a new one whose first index is 0. Fails with the "invalid channel value" text, or the argument type error; callers
 // put it into their argument failure (ArgumentReader::invalid).
 Result<ChannelHandle> open_channel(const nlohmann::ordered_json& value, const CommandInvocation& call,
                                    ShellServices& services);

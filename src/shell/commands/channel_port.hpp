@@ -10,6 +10,7 @@
 
 #include "shell/base/error.hpp"
 #include "shell/commands/channel_data_queue.hpp"
+#include "shell/commands/open_channels.hpp"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ public:
     explicit ChannelPort(ShellServices& services) : services_(&services) {}
 
     ChannelDataQueue& data() { return data_; }
+    OpenChannels& open_channels() { return open_; }
     // Any thread: see ShellServices::deliver_script_to_document. Fails once the port is closed.
     Result<void> post_script(const ChannelAddressee& addressee, std::string script) const;
     // The shell's end: later scripts fail. Waits for posts under way.
@@ -29,6 +31,7 @@ private:
     mutable std::shared_mutex mutex_;  // shared for one post, exclusive to close
     ShellServices* services_;          // not owned; null once closed
     ChannelDataQueue data_;
+    OpenChannels open_;
 };
 
 }  // namespace shell

@@ -3,6 +3,8 @@ exit code 0."""
 
 from harness import check
 
+X11_TOOLS = ("send_wm_delete",)
+
 
 def run(t):
     t.server.page("/report.js", "report.js")

@@ -7,6 +7,8 @@ import signal
 
 from harness import check, serve_bridge_calls, wait_until, web_processes
 
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 

@@ -5,6 +5,8 @@ stays; Ctrl+Q still ends the program with 0. Listeners of other kinds do not kee
 from event_log import EventLog, serve_event_page, target
 from harness import check
 
+X11_TOOLS = ("xdotool", "send_wm_delete")
+
 CLOSE = "shell://close-requested"
 
 

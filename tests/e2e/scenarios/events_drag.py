@@ -11,6 +11,8 @@ import tempfile
 from event_log import DragSource, EventLog, serve_event_page, target
 from harness import check, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo", "drag_source")
+
 SCREEN = "3000x2000x24"
 
 NAMES = ["shell://drag-enter", "shell://drag-over", "shell://drag-drop", "shell://drag-leave"]

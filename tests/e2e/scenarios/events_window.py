@@ -6,6 +6,8 @@ Run once as is and once with GDK_SCALE=2, where physical and logical pixels diff
 from event_log import DragSource, EventLog, serve_event_page, target
 from harness import check, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo")
+
 WINDOW_MANAGER = True
 SCREEN = "3000x2000x24"  # the window at scale 2 is 2560 physical pixels wide
 

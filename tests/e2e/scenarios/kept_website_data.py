@@ -7,6 +7,8 @@ import tempfile
 
 from harness import check
 
+X11_TOOLS = ("xdotool",)
+
 
 def run(t):
     t.server.page("/probe.js", "probe.js", content_type="text/javascript")

@@ -4,6 +4,8 @@ and Ctrl+W closes the window like its close button (exit code 0)."""
 
 from harness import check, wait_until
 
+X11_TOOLS = ("xdotool",)
+
 
 def run(t):
     t.server.page("/report.js", "report.js")

@@ -2,6 +2,8 @@
 
 from harness import check, wait_until, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo", "xprop", "send_wm_delete")
+
 WINDOW_MANAGER = True
 # Wider than the window with its frame, so the window manager has no reason to shrink it.
 SCREEN = "1920x1200x24"

@@ -10,6 +10,8 @@ import time
 
 from harness import check, click_until_confirmed, heartbeat
 
+X11_TOOLS = ("xdotool", "xwininfo")
+
 QUIET = 2.0  # seconds in which a download would have written its file
 
 

@@ -6,6 +6,8 @@ import time
 
 from harness import check, click_until_confirmed, heartbeat, visible_windows
 
+X11_TOOLS = ("xdotool", "xwininfo")
+
 QUIET = 2.0  # seconds in which a new window or request would have shown
 
 

@@ -10,6 +10,8 @@ import re
 
 from harness import check, wait_until, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo")
+
 
 def run(t):
     t.server.page("/report.js", "report.js", content_type="text/javascript")

@@ -1,6 +1,9 @@
 """One instance per session: with a session bus, a second start brings the running window
 forward and exits 0 without a window of its own; the first keeps its page and its bridge.
-Without a bus (every other scenario) each start runs on its own."""
+Without a bus (every other scenario) each start runs on its own. On Wayland a client can
+neither minimise another's window from outside nor raise its own without the compositor's
+consent (weston has no activation protocol): there the second start exits 0 and leaves the
+one window as it was."""
 
 import os
 
@@ -11,7 +14,7 @@ SESSION_BUS = True
 
 
 def shown(t):
-    return t.display.run("xdotool", "search", "--onlyvisible", "--name", "TALVESCO").stdout.split()
+    return t.display.windows("TALVESCO")
 
 
 def run(t):
@@ -22,12 +25,13 @@ def run(t):
     check(t.server.report_with("calls")["calls"]["calls"][0]["value"] == "TALVESCO",
           "the first instance's bridge")
 
-    t.display.run("xdotool", "windowminimize", "--sync", str(window))
-    wait_until(lambda: str(window) not in shown(t), 10, "the minimised window")
+    if t.platform == "x11":
+        t.display.run("xdotool", "windowminimize", "--sync", str(window))
+        wait_until(lambda: window not in shown(t), 10, "the minimised window")
 
     second = t.start_app(extra_env=bus, home=first.home)
     code = second.wait_exit(20)
     check(code == 0, f"the second start ended with {code}; stderr: {second.stderr()}")
-    wait_until(lambda: str(window) in shown(t), 10, "the first window brought forward")
+    wait_until(lambda: window in shown(t), 10, "the first window brought forward")
     check(first.process.poll() is None, "the first instance ended")
-    check(shown(t) == [str(window)], f"windows named TALVESCO: {shown(t)}")
+    check(shown(t) == [window], f"windows named TALVESCO: {shown(t)}")

@@ -7,6 +7,8 @@ import subprocess
 
 from harness import check, wait_until, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo")
+
 
 def run(t):
     t.server.page("/report.js", "report.js")

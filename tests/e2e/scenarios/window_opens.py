@@ -3,6 +3,8 @@ menu bar, a minimum size hint of 900x600 for that area and no maximum; Ctrl+Q en
 
 from harness import check, normal_hints, window_geometry
 
+X11_TOOLS = ("xdotool", "xwininfo", "xprop")
+
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 
 

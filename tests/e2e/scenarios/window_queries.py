@@ -8,6 +8,8 @@ import subprocess
 
 from harness import check
 
+X11_TOOLS = ("xdotool", "xwininfo", "xprop", "xdpyinfo")
+
 SCREEN = "2800x2000x24"
 POINTER = (301, 303)
 

@@ -8,6 +8,8 @@ import re
 
 from harness import check
 
+X11_TOOLS = ("xdotool",)
+
 IDENTIFIER = "com.orsolane.talvesco"
 # The harness's own capture of the program's standard error.
 HARNESS_FILES = {"stderr.txt"}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -178,6 +179,65 @@ TEST(ChannelHandle, EndMessageWhenTheLastCopyGoes) {
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], std::string(run) + "5, {message: 0, index: 0})");
     EXPECT_EQ(scripts[3], std::string(run) + "5, {end: true, index: 3})");
+}
+
+TEST(ChannelHandle, HandlesOpenedForOneCallbackShareOneCountAndOneEnd) {
+    Page page;
+    std::optional<ChannelHandle> n = page.open(5);
+    std::optional<ChannelHandle> o = page.open(5);
+    // Another callback, another document's callback 5, another web view's: channels of their own.
+    const auto other_callback = page.open(6);
+    const auto other_document = page.open(5, "main", 2);
+    const auto other_webview = page.open(5, "other", 2);
+    for (const auto* handle : {&*n, &*o, &*n, &*o, &*o}) ASSERT_TRUE(handle->send_json("1"));
+    for (const auto* handle : {&other_callback, &other_document, &other_webview}) {
+        ASSERT_TRUE(handle->send_json("2"));
+    }
+    n.reset();
+    ASSERT_TRUE(o->send_json("1"));  // the channel lives on in the other handle
+    o.reset();
+    std::vector<std::string> to_five;
+    for (const auto& posted : page.services.posted_scripts.all()) {
+        if (posted.webview_label == "main" && posted.document == 1 &&
+            posted.script.starts_with(std::string(run) + "5,"))
+            to_five.push_back(posted.script);
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6; ++i) {
+        expected.push_back(std::string(run) + "5, {message: 1, index: " + std::to_string(i) + "})");
+    }
+    expected.push_back(std::string(run) + "5, {end: true, index: 6})");
+    EXPECT_EQ(to_five, expected);
+    const auto scripts = page.scripts();
+    for (const auto* first : {"6, {message: 2, index: 0})", "5, {message: 2, index: 0})"}) {
+        EXPECT_EQ(std::ranges::count(scripts, std::string(run) + first), first[0] == '5' ? 2 : 1)
+            << first;
+    }
+    // After the end, the callback's next channel counts from 0 again.
+    ASSERT_TRUE(page.open(5).send_json("3"));
+    EXPECT_EQ(page.scripts().end()[-2], std::string(run) + "5, {message: 3, index: 0})");
+}
+
+TEST(ChannelHandle, HandlesOpenedOnSeveralThreadsForOneCallbackShareTheCount) {
+    Page page;
+    constexpr int threads = 4;
+    constexpr int per_thread = 50;
+    {
+        const auto kept = page.open(7);  // the channel outlives every thread's handle
+        std::vector<std::thread> openers;
+        for (int t = 0; t < threads; ++t) {
+            openers.emplace_back([&page] {
+                auto handle = shell::open_channel("__CHANNEL__:7", page.invocation("main", 1),
+                                                  page.services);
+                for (int i = 0; handle && i < per_thread; ++i) (void)handle->send_json("1");
+            });
+        }
+        for (auto& opener : openers) opener.join();
+    }
+    std::set<std::string> scripts;
+    for (const auto& script : page.scripts()) scripts.insert(script);
+    ASSERT_EQ(scripts.size(), threads * per_thread + 1u);  // distinct indexes, one end
+    EXPECT_TRUE(scripts.contains(std::string(run) + "7, {end: true, index: 200})"));
 }
 
 TEST(ChannelHandle, ConcurrentSendsGetDistinctIndices) {

@@ -84,6 +84,10 @@ std::optional<MonitorInfo> GtkBackend::current_monitor_impl(WindowId id) {
 std::optional<MonitorInfo> GtkBackend::primary_monitor_impl() {
     GdkDisplay* shown = display();
     GdkMonitor* monitor = shown ? gdk_display_get_primary_monitor(shown) : nullptr;
+    // Wayland names no primary monitor (nor does an X11 display without one configured);
+    // the main display is then the first, as GDK's X11 backend answers too.
+    if (!monitor && shown && gdk_display_get_n_monitors(shown) > 0)
+        monitor = gdk_display_get_monitor(shown, 0);
     if (!monitor) return std::nullopt;
     return monitor_info(monitor);
 }

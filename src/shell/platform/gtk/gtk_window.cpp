@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/platform/gtk/gtk_backend.hpp"
+#include "shell/platform/gtk/gtk_frame.hpp"
 
 namespace shell::platform::gtk {
 
@@ -43,8 +44,7 @@ PhysicalPosition frame_origin(const WindowRecord& window) {
     int x = 0, y = 0;
     if (GdkWindow* native = gtk_widget_get_window(widget);
         native && gtk_widget_get_realized(widget)) {
-        GdkRectangle frame{};
-        gdk_window_get_frame_extents(native, &frame);
+        const GdkRectangle frame = visible_frame(window.window.get());
         x = frame.x;
         y = frame.y;
     } else {
@@ -400,8 +400,7 @@ PhysicalSize GtkBackend::outer_size_impl(WindowId id) {
     double scale = scale_of(widget);
     if (GdkWindow* native = gtk_widget_get_window(widget);
         native && gtk_widget_get_mapped(widget)) {
-        GdkRectangle frame{};
-        gdk_window_get_frame_extents(native, &frame);
+        const GdkRectangle frame = visible_frame(window->window.get());
         return {physical_length(frame.width, scale), physical_length(frame.height, scale)};
     }
     // Not on screen yet: no frame is known, so the client area is the best answer.
