@@ -1,0 +1,39 @@
+"""A frame of another origin (without the invoke key) posts call messages one byte longer than
+the bridge's 64 MiB body limit straight to the web view's message handler, four times a second
+apart. The program drops each unread: the UI process holds no more than WebKit's own copy of
+a message, the page's probe calls are answered throughout, memory comes back and the program
+and the page live on. When the handler is not visible to the frame at all, the attack cannot
+start, which the run reports."""
+
+from attack_run import AttackRun, serve_attack_page
+from memory_watch import MIB
+
+POSTS = 4
+MESSAGE_MIB = 64
+# WebKit hands the UI process each posted string before the program sees it: the IPC buffer
+# of the serialised value and the JavaScript string made from it, about twice the message.
+# Measured: ... Up to two messages may be in the UI process at once (a second arrives before the JavaScript
+# heap of the first is collected).
+PEAK_BOUND_KIB = 4 * MESSAGE_MIB * MIB
+# What the allocator and WebKit's heap keep after the messages are gone.
+AFTER_BOUND_KIB = 48 * MIB
+KEY_LINE = r"wrong invoke key"
+
+
+def run(t):
+    serve_attack_page(t.server, "flood_frame_huge_posts.html",
+                      extra=[("/huge_poster", "huge_poster.html")])
+    attack = AttackRun(t, attack_seconds=45, peak_bound_kib=PEAK_BOUND_KIB,
+                    after_bound_kib=AFTER_BOUND_KIB)
+    frame = attack.attacked
+    attack.expect(frame["state"] == "resolved", f"the frame did not report: {frame}")
+    seen = frame.get("value") or {}
+    if seen.get("handler") is False:
+        print("the message handler is not visible to the frame: nothing could be posted")
+    else:
+        print(f"the frame posted {seen.get('posted')} messages of {seen.get('length')} characters")
+        attack.expect(seen.get("posted") == POSTS and not seen.get("failures"),
+                   f"the frame could not post all {POSTS} messages: {seen}")
+        lines = attack.app.stderr_lines(KEY_LINE)
+        attack.expect(len(lines) <= POSTS, f"{len(lines)} wrong-key lines for {POSTS} messages")
+    attack.finish()

@@ -1,0 +1,44 @@
+"""A frame of another origin sends 1000 bridge-scheme requests of 1 MiB each with the bridge's
+headers and a wrong invoke key, all at once. Each is closed at once as a failed load (the
+frame's fetch rejects, nothing answers it) without its body being read, so the UI process
+holds none of them; the wrong-key line on standard error stands for many calls at a time
+instead of one each. The page's probe calls are answered throughout, memory comes back and
+the program and the page live on."""
+
+from attack_run import AttackRun, serve_attack_page
+from memory_watch import MIB
+
+REQUESTS = 1000
+FORGED_KEY = "AAAAAAAAAAAAAAAAAAAA"
+KEY_LINE = r"wrong invoke key"
+# The frame's run lasts a few seconds; a line per interval with the count of its calls makes a
+# handful, one per call would make a thousand.
+MOST_KEY_LINES = 10
+# WebKit hands the UI process each request with its body before the program sees it; closed at
+# once, only those that arrive in one turn of the main loop are there together.
+PEAK_BOUND_KIB = 256 * MIB
+# What the allocator and WebKit keep after the requests are gone.
+AFTER_BOUND_KIB = 48 * MIB
+
+
+def run(t):
+    serve_attack_page(t.server, "flood_frame_wrong_key_requests.html",
+                      extra=[("/wrong_key_requester", "wrong_key_requester.html")])
+    attack = AttackRun(t, attack_seconds=45, peak_bound_kib=PEAK_BOUND_KIB,
+                       after_bound_kib=AFTER_BOUND_KIB)
+    frame = attack.attacked
+    attack.expect(frame["state"] == "resolved", f"the frame did not report: {frame}")
+    settled = (frame.get("value") or {}).get("settled", {})
+    print(f"the frame's requests: {settled}")
+    attack.expect(settled.get("rejected") == REQUESTS and settled.get("resolved") == 0,
+                  f"of {REQUESTS} requests with a wrong key, {settled.get('rejected')} failed to "
+                  f"load, {settled.get('resolved')} were answered and {settled.get('pending')} "
+                  f"were still pending after 15 s")
+
+    lines = attack.app.stderr_lines(KEY_LINE)
+    print(f"{len(lines)} wrong-key lines, the first: {lines[:1]}")
+    attack.expect(1 <= len(lines) <= MOST_KEY_LINES,
+                  f"{len(lines)} wrong-key lines for {REQUESTS} calls (expected 1 to "
+                  f"{MOST_KEY_LINES}): {lines[:3]}")
+    attack.expect(FORGED_KEY not in attack.app.stderr(), "standard error shows the received key")
+    attack.finish()
