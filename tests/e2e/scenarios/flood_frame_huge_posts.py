@@ -10,13 +10,13 @@ from memory_watch import MIB
 
 POSTS = 4
 MESSAGE_MIB = 64
-# WebKit hands the UI process each posted string before the program sees it: the IPC buffer
-# of the serialised value and the JavaScript string made from it, about twice the message.
-# Measured: ... Up to two messages may be in the UI process at once (a second arrives before the JavaScript
-# heap of the first is collected).
-PEAK_BOUND_KIB = 4 * MESSAGE_MIB * MIB
-# What the allocator and WebKit's heap keep after the messages are gone.
-AFTER_BOUND_KIB = 48 * MIB
+# WebKit hands the UI process each posted string before the program sees it, and its
+# JavaScript heap there lets the strings go late: four such posts that the program ignores
+# at once (an object, not a text) took the UI process 199 MiB above its start (after: 33 MiB).
+# The program's own conversion of one message to UTF-8 adds 64 MiB while it lasts.
+PEAK_BOUND_KIB = 5 * MESSAGE_MIB * MIB
+# What WebKit's heap and the allocator keep after the messages are gone (33 MiB measured).
+AFTER_BOUND_KIB = 64 * MIB
 KEY_LINE = r"wrong invoke key"
 
 

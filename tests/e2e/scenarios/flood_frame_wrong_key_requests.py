@@ -14,11 +14,12 @@ KEY_LINE = r"wrong invoke key"
 # The frame's run lasts a few seconds; a line per interval with the count of its calls makes a
 # handful, one per call would make a thousand.
 MOST_KEY_LINES = 10
-# WebKit hands the UI process each request with its body before the program sees it; closed at
-# once, only those that arrive in one turn of the main loop are there together.
-PEAK_BOUND_KIB = 256 * MIB
-# What the allocator and WebKit keep after the requests are gone.
-AFTER_BOUND_KIB = 48 * MIB
+# WebKit hands the UI process each request with its body; closed at once, unread, they cost
+# little: the same 1000 requests of 1 MiB sent to the shell's own scheme (which answers at once
+# without reading a body) took the UI process 13 MiB above its start.
+PEAK_BOUND_KIB = 64 * MIB
+# What the allocator and WebKit keep after the requests are gone (4 MiB measured that way).
+AFTER_BOUND_KIB = 32 * MIB
 
 
 def run(t):
