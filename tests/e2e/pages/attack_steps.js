@@ -80,7 +80,8 @@
     await untilServed('/finish')
     const last = await probe.settle(window.__SHELL_INTERNALS__.invoke(PROBE_COMMAND), 5000)
     probing.running = false
-    await probe.report({ done: { probe: probeFigures(), last: last, documentId: probe.documentId } })
+    const figures = probeFigures()
+    await probe.report({ done: { probe: figures, last: last, documentId: probe.documentId } })
   }
 
   // How the promises settled within `ms`: {resolved, rejected, pending} counts and, per

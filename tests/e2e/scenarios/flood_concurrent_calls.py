@@ -3,7 +3,7 @@ with the title, or refused with the in-flight budget's text. The page's probe ca
 answered throughout, memory comes back after the last answer, and the program and the page
 live on."""
 
-from attack_run import AttackRun, serve_attack_page
+from attack_run import AttackRun
 from memory_watch import MIB
 
 CALLS = 20000
@@ -17,9 +17,7 @@ AFTER_BOUND_KIB = 32 * MIB
 
 
 def run(t):
-    serve_attack_page(t.server, "flood_concurrent_calls.html")
-    attack = AttackRun(t, attack_seconds=55, peak_bound_kib=PEAK_BOUND_KIB,
-                       after_bound_kib=AFTER_BOUND_KIB)
+    attack = AttackRun(t, "flood_concurrent_calls.js", PEAK_BOUND_KIB, AFTER_BOUND_KIB)
     out = attack.attacked
     print(f"{CALLS} calls: {out}")
     answered = out.get("values", {}).get("TALVESCO", 0)

@@ -5,7 +5,7 @@ a message, the page's probe calls are answered throughout, memory comes back and
 and the page live on. When the handler is not visible to the frame at all, the attack cannot
 start, which the run reports."""
 
-from attack_run import AttackRun, serve_attack_page
+from attack_run import AttackRun
 from memory_watch import MIB
 
 POSTS = 4
@@ -21,10 +21,8 @@ KEY_LINE = r"wrong invoke key"
 
 
 def run(t):
-    serve_attack_page(t.server, "flood_frame_huge_posts.html",
-                      extra=[("/huge_poster", "huge_poster.html")])
-    attack = AttackRun(t, attack_seconds=45, peak_bound_kib=PEAK_BOUND_KIB,
-                    after_bound_kib=AFTER_BOUND_KIB)
+    attack = AttackRun(t, None, PEAK_BOUND_KIB, AFTER_BOUND_KIB,
+                       frame=("/huge_poster", "huge_poster.js"))
     frame = attack.attacked
     attack.expect(frame["state"] == "resolved", f"the frame did not report: {frame}")
     seen = frame.get("value") or {}

@@ -5,7 +5,7 @@ holds none of them; the wrong-key line on standard error stands for many calls a
 instead of one each. The page's probe calls are answered throughout, memory comes back and
 the program and the page live on."""
 
-from attack_run import AttackRun, serve_attack_page
+from attack_run import AttackRun
 from memory_watch import MIB
 
 REQUESTS = 1000
@@ -23,10 +23,8 @@ AFTER_BOUND_KIB = 32 * MIB
 
 
 def run(t):
-    serve_attack_page(t.server, "flood_frame_wrong_key_requests.html",
-                      extra=[("/wrong_key_requester", "wrong_key_requester.html")])
-    attack = AttackRun(t, attack_seconds=45, peak_bound_kib=PEAK_BOUND_KIB,
-                       after_bound_kib=AFTER_BOUND_KIB)
+    attack = AttackRun(t, None, PEAK_BOUND_KIB, AFTER_BOUND_KIB,
+                       frame=("/wrong_key_requester", "wrong_key_requester.js"))
     frame = attack.attacked
     attack.expect(frame["state"] == "resolved", f"the frame did not report: {frame}")
     settled = (frame.get("value") or {}).get("settled", {})

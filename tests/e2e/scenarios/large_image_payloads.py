@@ -6,8 +6,7 @@ Of eight at once some may be refused by the budget of call data in flight or of 
 held, each with its text; every call settles, nothing crashes and the page lives on. Every
 image the page got is closed again, and memory comes back."""
 
-from attack_run import AttackRun, serve_attack_page
-from harness import Failure, check
+from attack_run import AttackRun, run_rounds
 from memory_watch import MIB
 
 PAYLOAD_KIB = 30e6 / 1024
@@ -15,15 +14,16 @@ WIDTH, HEIGHT = 3000, 2500
 IN_FLIGHT = ("too much call data in flight: a web view may have at most 268435456 bytes of "
              "calls waiting for an answer")
 IMAGE_DATA = "too much image data: a web view may hold at most 268435456 bytes of images"
-# The single call is answered within this (the page gives up on a call after 45 s).
+# The single call is answered within this (the page gives up on its calls after 30 s).
 SINGLE_CALL_SECONDS = 10
-# (calls at once, peak bound, after bound). One call: WebKit's copy of the 60 MB body, the
+# (name, calls at once, peak bound, after bound). One call: WebKit's copy of the 60 MB body, the
 # bytes read from it, the decoded bytes and the image held come to six times the payload; ten
 # leaves room for the allocator. Eight at once: WebKit hands the UI process every body (8 x
 # 60 MB) before the program sees them, the calls admitted hold at most 256 MiB in flight and
 # the images held at most 8 x 30 MB: under 1 GiB. Afterwards (every image closed) what the
 # allocator and WebKit keep.
-ROUNDS = [(1, 10 * PAYLOAD_KIB, 48 * MIB), (8, 1024 * MIB, 48 * MIB)]
+ROUNDS = [("one call", 1, 10 * PAYLOAD_KIB, 48 * MIB),
+          ("eight at once", 8, 1024 * MIB, 48 * MIB)]
 
 
 def check_outcomes(attack, calls):
@@ -49,18 +49,13 @@ def check_outcomes(attack, calls):
                       f"closing the {len(rids)} images: {out['closed']}")
 
 
+def one_round(t, entry):
+    _, calls, peak_bound, after_bound = entry
+    attack = AttackRun(t, "large_image_payloads.js", peak_bound, after_bound,
+                       settings={"calls": calls})
+    check_outcomes(attack, calls)
+    attack.finish()
+
+
 def run(t):
-    serve_attack_page(t.server, "large_image_payloads.html")
-    problems = []
-    for calls, peak_bound, after_bound in ROUNDS:
-        t.server.script("/payload_calls.js", f"window.PAYLOAD_CALLS = {calls};\n")
-        try:
-            attack = AttackRun(t, attack_seconds=55, peak_bound_kib=peak_bound,
-                               after_bound_kib=after_bound)
-            check_outcomes(attack, calls)
-            attack.finish()
-        except Failure as failure:
-            problems.append(f"{calls} call(s) at once: {failure}")
-        for app in t.apps:
-            app.close()
-    check(not problems, "\n".join(problems))
+    run_rounds(t, ROUNDS, lambda entry: one_round(t, entry))

@@ -1,8 +1,3 @@
-<!doctype html>
-<html>
-<head><meta charset="utf-8"><script src="/probe.js"></script><script src="/attack_steps.js"></script></head>
-<body>
-<script>
 // A frame of another origin sends bridge-scheme requests of 1 MiB each, with the bridge's
 // headers and a wrong invoke key, all at once (a few dozen per turn of its thread), and
 // reports how they settled.
@@ -25,6 +20,3 @@ const headers = { 'Content-Type': 'application/json', 'Shell-Callback': '1', 'Sh
   }
   attack.toParent({ bodyBytes: body.length, settled: await attack.tally(sent, 15000) })
 })()
-</script>
-</body>
-</html>

@@ -1,9 +1,4 @@
-<!doctype html>
-<html>
-<head><meta charset="utf-8"><script src="/probe.js"></script><script src="/attack_steps.js"></script></head>
-<body>
-<script>
-// The page starts 20000 plugin:window|title calls without waiting for any (a thousand per turn
+// Starts 20000 plugin:window|title calls without waiting for any (a thousand per turn
 // of its thread) and reports how they settled.
 const CALLS = 20000
 const PER_TURN = 1000
@@ -17,6 +12,3 @@ attack.steps(async () => {
   }
   return await attack.tally(calls, 30000)
 })
-</script>
-</body>
-</html>

@@ -1,24 +1,14 @@
-<!doctype html>
-<html>
-<head>
-<meta charset="utf-8">
-<script src="/probe.js"></script>
-<script src="/attack_steps.js"></script>
-<!-- window.PAYLOAD_CALLS: how many calls the page makes at once. -->
-<script src="/payload_calls.js"></script>
-</head>
-<body>
-<script>
-// The page makes large images (attack.largeImage), window.PAYLOAD_CALLS of them at once, and
-// reports how each call settled and how long it took; then it checks the size of one image it
-// got and closes every one.
-const DEADLINE_MS = 45000
+// Makes large images (attack.largeImage), settings.calls of them at once, and reports how each
+// call settled and how long it took; then checks the size of one image it got and closes every
+// one.
+const settings = window.ATTACK_SETTINGS
+const DEADLINE_MS = 30000
 
 attack.steps(async () => {
   const internals = window.__SHELL_INTERNALS__
   const deadline = probe.sleep(DEADLINE_MS).then(() => ({ state: 'pending' }))
   const calls = []
-  for (let i = 0; i < window.PAYLOAD_CALLS; ++i) {
+  for (let i = 0; i < settings.calls; ++i) {
     const began = performance.now()
     const took = () => Math.round(performance.now() - began)
     const call = internals.invoke('plugin:image|new', attack.largeImage())
@@ -30,10 +20,10 @@ attack.steps(async () => {
   }
   const out = { outcomes: await Promise.all(calls) }
   const rids = out.outcomes.filter((o) => o.state === 'resolved').map((o) => o.value)
-  if (rids.length) out.size = await probe.settle(internals.invoke('plugin:image|size', { rid: rids[0] }), 5000)
-  out.closed = await attack.tally(rids.map((rid) => internals.invoke('plugin:resources|close', { rid: rid })), 10000)
+  if (rids.length) {
+    out.size = await probe.settle(internals.invoke('plugin:image|size', { rid: rids[0] }), 5000)
+  }
+  out.closed = await attack.tally(
+    rids.map((rid) => internals.invoke('plugin:resources|close', { rid: rid })), 10000)
   return out
 })
-</script>
-</body>
-</html>

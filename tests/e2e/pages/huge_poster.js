@@ -1,8 +1,3 @@
-<!doctype html>
-<html>
-<head><meta charset="utf-8"><script src="/probe.js"></script><script src="/attack_steps.js"></script></head>
-<body>
-<script>
 // A frame of another origin posts call messages one byte longer than the bridge's body limit
 // straight to the web view's message handler, with a wrong key at their end. Reports whether
 // it could see the handler at all.
@@ -28,6 +23,3 @@ const handler = handlers && handlers.ipc
   }
   attack.toParent(out)
 })()
-</script>
-</body>
-</html>
