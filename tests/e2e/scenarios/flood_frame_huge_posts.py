@@ -1,5 +1,5 @@
 """A frame of another origin (without the invoke key) posts call messages one byte longer than
-the bridge's 64 MiB body limit straight to the web view's message handler, four times a second
+the bridge's 64 MiB body limit straight to the web view's message handler, four times, a second
 apart. The program drops each unread: the UI process holds no more than WebKit's own copy of
 a message, the page's probe calls are answered throughout, memory comes back and the program
 and the page live on. When the handler is not visible to the frame at all, the attack cannot
@@ -31,7 +31,7 @@ def run(t):
     else:
         print(f"the frame posted {seen.get('posted')} messages of {seen.get('length')} characters")
         attack.expect(seen.get("posted") == POSTS and not seen.get("failures"),
-                   f"the frame could not post all {POSTS} messages: {seen}")
+                      f"the frame could not post all {POSTS} messages: {seen}")
         lines = attack.app.stderr_lines(KEY_LINE)
         attack.expect(len(lines) <= POSTS, f"{len(lines)} wrong-key lines for {POSTS} messages")
     attack.finish()

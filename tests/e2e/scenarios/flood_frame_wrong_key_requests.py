@@ -18,7 +18,7 @@ MOST_KEY_LINES = 10
 # little: the same 1000 requests of 1 MiB sent to the shell's own scheme (which answers at once
 # without reading a body) took the UI process 13 MiB above its start.
 PEAK_BOUND_KIB = 64 * MIB
-# What the allocator and WebKit keep after the requests are gone (4 MiB measured that way).
+# What the allocator and WebKit keep after the requests are gone (4 to 9 MiB measured so).
 AFTER_BOUND_KIB = 32 * MIB
 
 
