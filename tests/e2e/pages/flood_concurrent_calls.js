@@ -1,6 +1,6 @@
-// Starts 20000 plugin:window|title calls without waiting for any (a thousand per turn
+// Starts 50000 plugin:window|title calls without waiting for any (a thousand per turn
 // of its thread) and reports how they settled.
-const CALLS = 20000
+const CALLS = 50000
 const PER_TURN = 1000
 
 attack.steps(async () => {
