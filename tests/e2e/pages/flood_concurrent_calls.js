@@ -1,7 +1,9 @@
-// Starts 50000 plugin:window|title calls without waiting for any (a thousand per turn
-// of its thread) and reports how they settled.
-const CALLS = 50000
-const PER_TURN = 1000
+// Starts 10000 plugin:window|title calls in one turn of its thread, without waiting for any,
+// and reports how they settled. More than the budget of calls in flight arrive together, so
+// some are refused; a larger flood only queues longer in WebKit ahead of the probe (the floor
+// program takes about a second for 10000 such requests).
+const CALLS = 10000
+const PER_TURN = 10000
 
 attack.steps(async () => {
   const internals = window.__SHELL_INTERNALS__

@@ -1,4 +1,4 @@
-"""A local page starts 50000 plugin:window|title calls at once. Every one settles: answered
+"""A local page starts 10000 plugin:window|title calls at once. Every one settles: answered
 with the title, or refused with the in-flight budget's text. The page's probe calls are
 answered throughout, memory comes back after the last answer, and the program and the page
 live on."""
@@ -6,7 +6,7 @@ live on."""
 from attack_run import AttackRun
 from memory_watch import MIB
 
-CALLS = 50000
+CALLS = 10000
 TOO_MANY = ("too many calls in flight: a web view may have at most 4096 calls waiting for an "
             "answer")
 # At most 4096 calls wait for an answer, a few KiB each with their request and responder;
