@@ -110,7 +110,7 @@ SCRIPTS = os.environ.get("BENCH_BRIDGE_SCRIPTS") or os.path.join(
 # What the shell puts into its placeholders (script_rendering.cpp); the invoke key is the
 # protocol floor's, so that the floor answers the calls.
 BRIDGE_VALUES = {"os_name": "macos", "fixed_scheme": "http", "pattern": {"pattern": "brownfield"},
-                 "invoke_key": "x9#Kp2/Lm@Q7v!Rt4&Wz",
+                 "invoke_key": "x9#Kp2/Lm@Q7v!Rt4&Wz", "handshake": "h8#Kp2/Lm@Q7v!Rt4&Wz",
                  "fetch_channel_data_command": "plugin:__SHELL_CHANNEL__|fetch"}
 
 
@@ -129,11 +129,15 @@ def bridge_page_scripts():
         if old not in text:
             raise ValueError(f"the bridge's page scripts no longer contain {old!r}")
         return text.replace(old, new)
-    channel = replaced(read("message_channel.js"), "messageHandlers.ipc", "messageHandlers.floor")
+    # The floor's handler is in the page's world: the message channel's end that the shell
+    # runs in a world of its own runs there too, first, and posts to the floor's handler.
+    channel_end = replaced(read("message_channel_world.js"), "messageHandlers.ipc",
+                           "messageHandlers.floor")
+    channel = read("message_channel.js")
     transport = replaced(replaced(read("transport.js"), "__RAW_encoder__",
                                   read("payload_encoder.js")),
                          "convertFileSrc(command, 'ipc')", "convertFileSrc(command, 'floor')")
-    parts = [channel, read("bridge_root.js"), transport, read("pattern.js"), read("routing.js"),
+    parts = [channel_end, channel, read("bridge_root.js"), transport, read("pattern.js"), read("routing.js"),
              read("core.js"),
              "window.__FLOOR_INTERNALS__ = window.__SHELL_INTERNALS__;\n"]
     return "\n".join(parts).encode()

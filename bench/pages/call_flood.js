@@ -81,7 +81,7 @@ const malformed = [
     () => invoke("plugin:path|join", new Uint8Array(100)),
     () => invoke("plugin:path|resolve_directory", { directory: -1 }),
     () => invoke("plugin:event|emit", { event: "bad name!", payload: null }),
-    () => { window.webkit.messageHandlers.ipc.postMessage("{not json"); return Promise.resolve(); },
+    () => { window.ipc.postMessage("{not json"); return Promise.resolve(); },
 ];
 
 (async () => {

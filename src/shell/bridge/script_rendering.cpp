@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/base/invoke_key.hpp"
 #include "shell/bridge/call_admission.hpp"
 #include "shell/bridge/embedded_scripts.hpp"
 #include "shell/bridge/json_text.hpp"
@@ -119,11 +120,23 @@ Result<std::vector<platform::UserScript>> bridge_scripts(const BridgeScriptInput
     if (inputs.transport_script.empty()) return fail("the transport script is missing");
     std::vector<platform::UserScript> list;
 
-    for (std::string_view name : {"message_channel.js", "bridge_root.js"}) {
-        auto text = embedded(name);
-        if (!text) return std::unexpected(text.error());
-        list.push_back(main_frame(std::string(*text)));
-    }
+    // The message channel's two halves share a secret of this web view's own, with which the
+    // page's half tells the bridge world's request for its relay from the page's.
+    auto handshake = make_invoke_key();
+    if (!handshake) return std::unexpected(handshake.error());
+    const TemplateValues channel_values{.values = {{"handshake", *handshake}}, .raws = {}};
+    auto channel_end = render_embedded("message_channel_world.js", channel_values);
+    if (!channel_end) return std::unexpected(channel_end.error());
+    list.push_back(platform::UserScript{.source = std::move(*channel_end),
+                                        .main_frame_only = true,
+                                        .world = std::string(bridge_world_name)});
+    auto channel = render_embedded("message_channel.js", channel_values);
+    if (!channel) return std::unexpected(channel.error());
+    list.push_back(main_frame(std::move(*channel)));
+
+    auto root = embedded("bridge_root.js");
+    if (!root) return std::unexpected(root.error());
+    list.push_back(main_frame(std::string(*root)));
     list.push_back(main_frame(inputs.transport_script));
 
     auto metadata = render_embedded(

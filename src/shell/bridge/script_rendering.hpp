@@ -21,6 +21,10 @@ namespace shell::bridge {
 // The operating-system name that the page scripts are written for.
 inline constexpr std::string_view page_os_name = "macos";
 
+// The script world of the bridge's own: the only world that sees the "ipc" message handler.
+// Page code never runs in it.
+inline constexpr std::string_view bridge_world_name = "shell-bridge";
+
 struct TemplateValues {
     std::vector<std::pair<std::string, nlohmann::ordered_json>> values;
     std::vector<std::pair<std::string, std::string>> raws;
@@ -48,9 +52,10 @@ struct BridgeScriptInputs {
     bool use_https_scheme = false;  // the scheme convertFileSrc uses where it needs one
 };
 
-// The scripts, in registration order: message channel, bridge root, transport, metadata, core
-// bundle, family scripts, extra scripts, zoom hotkeys. All main-frame only except extra
-// scripts, which keep their own flag. A rendering failure refuses the web view.
+// The scripts, in registration order: the message channel's end in the bridge's world, then in
+// the page's world message channel, bridge root, transport, metadata, core bundle, family
+// scripts, extra scripts, zoom hotkeys. All main-frame only except extra scripts, which keep
+// their own flag and world. A rendering failure refuses the web view.
 Result<std::vector<platform::UserScript>> bridge_scripts(const BridgeScriptInputs& inputs);
 
 }  // namespace shell::bridge

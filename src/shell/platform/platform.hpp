@@ -317,6 +317,9 @@ struct WindowEvents {
 struct UserScript {
     std::string source;
     bool main_frame_only = true;
+    // The script world it runs in: empty for the page's own; any other name is a world of
+    // its own, whose globals page code never sees (the document's nodes are shared).
+    std::string world;
 };
 
 struct Header {
@@ -419,6 +422,9 @@ struct WebViewAttributes {
     // dropped unread: script_message never sees it, script_message_dropped is told its length.
     std::size_t max_script_message_bytes = 64 * 1024 * 1024;
     std::function<void(std::size_t length, PageDocument sender)> script_message_dropped;
+    // The script world whose scripts see the "ipc" message handler; empty: the page's own,
+    // where the page code of every frame, sub-frames included, can post to it.
+    std::string message_handler_world;
     // Every navigation of the main frame or a sub-frame: true allows it.
     std::function<bool(const std::string& address)> decide_navigation;
     // Files dragged over the web view (only when drag_drop_enabled).

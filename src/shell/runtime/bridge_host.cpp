@@ -95,6 +95,7 @@ Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
         };
         attributes.schemes.push_back(std::move(bridge_scheme));
     }
+    attributes.message_handler_world = std::string(bridge::bridge_world_name);
     attributes.script_message = [this, webview_label](std::string text,
                                                       platform::PageDocument sender) {
         handle_bridge_message(webview_label, std::move(text), sender);

@@ -1,7 +1,7 @@
 // Starts 10000 plugin:window|title calls in one turn of its thread, without waiting for any,
 // and reports how they settled. More than the budget of calls in flight arrive together, so
-// some are refused; a larger flood only queues longer in WebKit ahead of the probe (the floor
-// program takes about a second for 10000 such requests).
+// some are refused. A larger flood only makes the probe, one more request of this page behind
+// all of them, wait longer for WebKit to hand them over.
 const CALLS = 10000
 const PER_TURN = 10000
 

@@ -1,10 +1,13 @@
 """No page code ever sees the invoke key. The page first searches everything of the bridge it
 can reach (members, function sources, window properties) for anything shaped like the key,
-then replaces fetch, Headers, Request, XMLHttpRequest, JSON, the web view's message poster
-and the other built-ins a transport could use, and puts setters and a toJSON getter on
-Object.prototype and Array.prototype. Its calls still work, none of the replaced built-ins is
-ever called by the bridge, and nothing the watched hooks receive looks like the key; on the
-bridge scheme and, with a policy that blocks it, on the message channel."""
+then replaces fetch, Headers, Request, XMLHttpRequest, JSON, the events and event methods
+that could carry the message channel's texts and the other built-ins a transport could use,
+and puts setters and a toJSON getter on Object.prototype and Array.prototype. Its calls still
+work, none of the replaced built-ins is ever called by the bridge, and nothing the watched
+hooks receive looks like the key; on the bridge scheme and, with a policy that blocks it, on
+the message channel. The page has no message handler of its own (it lives in a script world
+of the bridge's), cannot get the channel's relay by asking for it as that world does, and
+hears none of the channel's events."""
 
 from harness import check
 
@@ -26,6 +29,12 @@ def run(t):
         check(out["href"] == href, f"page {out['href']}, expected {href}")
         check(out["visibleFindings"] == 0,
               f"{where}: the page can see key-shaped texts of the bridge: {out['found']}")
+        check(out["pageHandler"] == "undefined",
+              f"{where}: the page sees window.webkit ({out['pageHandler']})")
+        check(out["relayOffers"] == [],
+              f"{where}: the page was handed the message channel's relay: {out['relayOffers']}")
+        check(out["heardEvents"] == [],
+              f"{where}: the page heard the message channel's events: {out['heardEvents']}")
         check(out["replaceFailures"] == [],
               f"{where}: the page could not replace: {out['replaceFailures']}")
 

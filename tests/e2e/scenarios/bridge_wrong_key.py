@@ -1,8 +1,9 @@
 """Calls with a wrong invoke key are dropped: a bridge-scheme request with a forged
 Shell-Invoke-Key is closed as a failed load, unanswered, and forged message-channel texts
-(through window.ipc and straight to the web view's message handler) reach no callback. The
-burst leaves one line on standard error (one per web view and interval), which shows neither
-the received nor the real key; the bridge keeps working."""
+(through window.ipc, the page's only way to the web view's message handler, with a wrong key
+and with one of the wrong length) reach no callback. The burst leaves one line on standard
+error (one per web view and interval), which shows neither the received nor the real key; the
+bridge keeps working."""
 
 from harness import Z85_RUN_20, check
 
@@ -22,8 +23,9 @@ def run(t):
     check(out["scheme"]["state"] == "rejected" and out["scheme"]["value"].startswith("TypeError"),
           f"the scheme request with a wrong key was not closed as a failed load: {out['scheme']}")
     check(out["channel"] == [], f"the forged window.ipc message was answered: {out['channel']}")
+    check(out["pageHandler"] == "undefined", f"the page sees window.webkit ({out['pageHandler']})")
     check(out["direct"] == [],
-          f"the forged message to the message handler was answered: {out['direct']}")
+          f"the forged message with a short key was answered: {out['direct']}")
     check(out["after"] == {"state": "resolved", "value": "TALVESCO"},
           f"the bridge stopped working after the forged calls: {out['after']}")
 

@@ -89,11 +89,12 @@ BridgeScriptInputs main_window_inputs() {
     return inputs;
 }
 
-TEST(BridgeScripts, MainWindowGetsNineMainFrameScriptsInOrder) {
+TEST(BridgeScripts, MainWindowGetsTenMainFrameScriptsInOrder) {
     auto scripts = bridge_scripts(main_window_inputs());
     ASSERT_TRUE(scripts) << scripts.error().message;
     const std::string_view markers[] = {
-        "messageHandlers.ipc",                  // 1 message channel
+        "messageHandlers.ipc",                  // 0 the channel's end, in the bridge's world
+        "Object.defineProperty(window, 'ipc'",  // 1 message channel
         "'isShell'",                            // 2 bridge root
         "const invokeKey",                      // 3 transport
         "currentWebview: { label: \"main\" }",  // 4 metadata
@@ -107,12 +108,16 @@ TEST(BridgeScripts, MainWindowGetsNineMainFrameScriptsInOrder) {
     for (std::size_t i = 0; i < scripts->size(); ++i) {
         const auto& script = (*scripts)[i];
         EXPECT_TRUE(script.main_frame_only) << i;
+        EXPECT_EQ(script.world, i == 0 ? bridge_world_name : "") << i;
         EXPECT_THAT(script.source, HasSubstr(markers[i])) << i;
         EXPECT_THAT(script.source, Not(HasSubstr("__TEMPLATE_"))) << i;
         EXPECT_THAT(script.source, Not(HasSubstr("__RAW_"))) << i;
     }
-    EXPECT_EQ((*scripts)[2].source, main_window_inputs().transport_script);
-    const std::string& bundle = (*scripts)[4].source;
+    // Only the bridge's world sees the message handler.
+    for (std::size_t i = 1; i < scripts->size(); ++i)
+        EXPECT_THAT((*scripts)[i].source, Not(HasSubstr("webkit."))) << i;
+    EXPECT_EQ((*scripts)[3].source, main_window_inputs().transport_script);
+    const std::string& bundle = (*scripts)[5].source;
     EXPECT_THAT(bundle, Not(HasSubstr("Object.freeze(Object.prototype)")));
     EXPECT_THAT(bundle, HasSubstr(R"(deepFreeze(JSON.parse('{"pattern":"brownfield"}')))"));
     EXPECT_THAT(bundle, HasSubstr(R"(const fixedScheme = JSON.parse('"http"'))"));
@@ -121,7 +126,29 @@ TEST(BridgeScripts, MainWindowGetsNineMainFrameScriptsInOrder) {
     EXPECT_LT(bundle.find("function ipc("), bundle.find("function invoke("));
     EXPECT_LT(bundle.find("function invoke("),
               bundle.find("__internal_unstable_listeners_function_id__"));
-    EXPECT_THAT((*scripts)[5].source, HasSubstr(R"(JSON.parse('{"sep":"/","delimiter":":"}'))"));
+    EXPECT_THAT((*scripts)[6].source, HasSubstr(R"(JSON.parse('{"sep":"/","delimiter":":"}'))"));
+}
+
+// The handshake secret of the two halves of the message channel: the same in both, new for
+// every web view, and outside every function of the page's half.
+std::string handshake_of(std::string_view source) {
+    constexpr std::string_view start = "const handshake = JSON.parse('\"";
+    const auto at = source.find(start);
+    if (at == std::string_view::npos) return {};
+    return std::string(source.substr(at + start.size(), 20));
+}
+
+TEST(BridgeScripts, ChannelHalvesShareAHandshakeOfTheirOwnPerWebView) {
+    auto first = bridge_scripts(main_window_inputs());
+    auto second = bridge_scripts(main_window_inputs());
+    ASSERT_TRUE(first && second);
+    const std::string handshake = handshake_of((*first)[0].source);
+    ASSERT_EQ(handshake.size(), 20U);
+    EXPECT_EQ(handshake_of((*first)[1].source), handshake);
+    EXPECT_NE(handshake_of((*second)[0].source), handshake);
+    EXPECT_EQ(count_of((*first)[1].source, handshake), 1U);
+    EXPECT_LT((*first)[1].source.find(handshake), (*first)[1].source.find("function offerRelay("));
+    EXPECT_THAT((*first)[3].source, Not(HasSubstr(handshake)));
 }
 
 TEST(BridgeScripts, OptionalPartsFollowTheInputs) {
@@ -134,17 +161,17 @@ TEST(BridgeScripts, OptionalPartsFollowTheInputs) {
     inputs.zoom_hotkeys_enabled = true;
     auto scripts = bridge_scripts(inputs);
     ASSERT_TRUE(scripts) << scripts.error().message;
-    ASSERT_EQ(scripts->size(), 10U);
-    EXPECT_THAT((*scripts)[3].source, HasSubstr(R"(currentWindow: { label: "w'1" })"));
-    EXPECT_THAT((*scripts)[3].source, HasSubstr(R"(currentWebview: { label: "a\"b" })"));
-    EXPECT_THAT((*scripts)[4].source, HasSubstr("Object.freeze(Object.prototype)"));
-    EXPECT_THAT((*scripts)[5].source, HasSubstr("window.print"));
-    EXPECT_THAT((*scripts)[6].source, HasSubstr("'path'"));
-    EXPECT_EQ((*scripts)[7].source, "extra1");
-    EXPECT_FALSE((*scripts)[7].main_frame_only);
-    EXPECT_EQ((*scripts)[8].source, "extra2");
-    EXPECT_THAT((*scripts)[9].source, HasSubstr("plugin:webview|set_webview_zoom"));
-    EXPECT_TRUE((*scripts)[9].main_frame_only);
+    ASSERT_EQ(scripts->size(), 11U);
+    EXPECT_THAT((*scripts)[4].source, HasSubstr(R"(currentWindow: { label: "w'1" })"));
+    EXPECT_THAT((*scripts)[4].source, HasSubstr(R"(currentWebview: { label: "a\"b" })"));
+    EXPECT_THAT((*scripts)[5].source, HasSubstr("Object.freeze(Object.prototype)"));
+    EXPECT_THAT((*scripts)[6].source, HasSubstr("window.print"));
+    EXPECT_THAT((*scripts)[7].source, HasSubstr("'path'"));
+    EXPECT_EQ((*scripts)[8].source, "extra1");
+    EXPECT_FALSE((*scripts)[8].main_frame_only);
+    EXPECT_EQ((*scripts)[9].source, "extra2");
+    EXPECT_THAT((*scripts)[10].source, HasSubstr("plugin:webview|set_webview_zoom"));
+    EXPECT_TRUE((*scripts)[10].main_frame_only);
 }
 
 TEST(BridgeScripts, RefusesAWebViewWithoutTransport) {

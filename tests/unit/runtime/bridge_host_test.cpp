@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "shell/bridge/script_rendering.hpp"
 #include "shell/runtime/shell.hpp"
 #include "support/fake_platform.hpp"
 #include "support/platform_ref.hpp"
@@ -289,6 +290,9 @@ TEST(BridgeHost, TheWebViewGetsItsScriptsAndSchemesInOrder) {
     EXPECT_FALSE(attributes.scripts.empty());
     for (const auto& script : attributes.scripts) EXPECT_TRUE(script.main_frame_only);
     EXPECT_TRUE(attributes.script_message);
+    // The message handler is seen only by the bridge's world, whose one script comes first.
+    EXPECT_EQ(attributes.message_handler_world, shell::bridge::bridge_world_name);
+    EXPECT_EQ(attributes.scripts.front().world, shell::bridge::bridge_world_name);
 }
 
 }  // namespace

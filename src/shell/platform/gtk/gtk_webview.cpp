@@ -186,11 +186,18 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     auto content_manager =
         GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (const UserScript& script : attributes.scripts) {
+        const WebKitUserContentInjectedFrames frames = script.main_frame_only
+                                                           ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                           : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+        // WebKit keeps the order within a world, but not between worlds.
         WebKitUserScript* user_script =
-            webkit_user_script_new(script.source.c_str(),
-                                   script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                                                          : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            script.world.empty()
+                ? webkit_user_script_new(script.source.c_str(), frames,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                         nullptr)
+                : webkit_user_script_new_for_world(script.source.c_str(), frames,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                   script.world.c_str(), nullptr, nullptr);
         webkit_user_content_manager_add_script(content_manager.get(), user_script);
         webkit_user_script_unref(user_script);
     }
@@ -247,8 +254,15 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     WebViewRecord* data = &webview;
     g_signal_connect(webview.content_manager.get(), "script-message-received::ipc",
                      G_CALLBACK(on_script_message), data);
-    webkit_user_content_manager_register_script_message_handler(webview.content_manager.get(),
-                                                                message_handler);
+    // A handler of a world of its own is out of reach of every frame's page code; only that
+    // world's scripts, which the page cannot add to, can post to it.
+    if (attributes.message_handler_world.empty())
+        webkit_user_content_manager_register_script_message_handler(
+            webview.content_manager.get(), message_handler);
+    else
+        webkit_user_content_manager_register_script_message_handler_in_world(
+            webview.content_manager.get(), message_handler,
+            attributes.message_handler_world.c_str());
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
     g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), data);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
