@@ -57,6 +57,9 @@ struct WindowRecord {
     GtkWidget* stage = nullptr;     // overlay in the content area that holds the web views
     GtkWidget* menu_bar = nullptr;  // owned by layout; null without an application menu
     GObjectPtr<GtkAccelGroup> accel_group;
+    // The web view that had the keyboard focus last; it gets it back when the window is
+    // made active without one.
+    WebViewId focused_webview = 0;
     WindowEvents events;
     // The Window submenu of this window's menu bar, and the entries listing the windows.
     GtkWidget* window_menu = nullptr;
@@ -153,7 +156,8 @@ public:
     WindowRecord* find_window(WindowId id);
     WebViewRecord* find_webview(WebViewId id);
     WebViewRecord* find_webview(WebKitWebView* view);
-    // The web view of the window that has the keyboard focus, else its first one.
+    // The web view of the window that has the keyboard focus, else the one that had it last,
+    // else its first one.
     WebViewRecord* webview_of(const WindowRecord& window);
     std::vector<WebViewRecord*> webviews_in(WindowId window);
     // The window that has the keyboard focus, if any.
@@ -168,6 +172,12 @@ public:
     PhysicalSize content_size(const WindowRecord& window) const;
     void apply_wm_functions(WindowRecord& window);
     void apply_input_shape(WindowRecord& window);
+
+    // The keyboard (gtk_keyboard.cpp): the window's keyboard focus stays on a web view.
+    void watch_keyboard(WindowRecord& window);
+    // Makes the new web view the window's focus widget when it asks for the focus or the
+    // window has no web view holding it.
+    void focus_new_webview(WebViewRecord& webview, bool take_focus);
     // GTK 3 has one dark-theme preference per process: a window's or the application's theme
     // sets it; none gives back the system's.
     void apply_theme_preference(std::optional<Theme> theme);
