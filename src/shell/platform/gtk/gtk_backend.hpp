@@ -48,6 +48,12 @@ struct LoopState {
     int exit_code = 0;
 };
 
+// A key with its modifiers, as GTK accelerators name them.
+struct KeyCombination {
+    guint key = 0;
+    GdkModifierType modifiers = static_cast<GdkModifierType>(0);
+};
+
 struct WindowRecord {
     GtkBackend* backend = nullptr;
     WindowId id = 0;
@@ -57,6 +63,8 @@ struct WindowRecord {
     GtkWidget* stage = nullptr;     // overlay in the content area that holds the web views
     GtkWidget* menu_bar = nullptr;  // owned by layout; null without an application menu
     GObjectPtr<GtkAccelGroup> accel_group;
+    // Accelerators that quit: they act before the page sees the key (gtk_keyboard.cpp).
+    std::vector<KeyCombination> quit_keys;
     // The web view that had the keyboard focus last; it gets it back when the window is
     // made active without one.
     WebViewId focused_webview = 0;
@@ -173,7 +181,8 @@ public:
     void apply_wm_functions(WindowRecord& window);
     void apply_input_shape(WindowRecord& window);
 
-    // The keyboard (gtk_keyboard.cpp): the window's keyboard focus stays on a web view.
+    // The keyboard (gtk_keyboard.cpp): the page gets a key before the menu's accelerators,
+    // and the window's keyboard focus stays on a web view.
     void watch_keyboard(WindowRecord& window);
     // Makes the new web view the window's focus widget when it asks for the focus or the
     // window has no web view holding it.
@@ -186,7 +195,8 @@ public:
 
     // Menus (gtk_menu.cpp).
     void install_menu_bar(WindowRecord& window);
-    void keep_quit_shortcut(GtkAccelGroup* group);
+    // Gives the group Ctrl+Q to quit unless an entry takes it; true when it did.
+    bool keep_quit_shortcut(GtkAccelGroup* group);
     // Lists the open windows in every window's Window submenu.
     void refresh_window_menus();
     void run_menu_action(WindowId window, menu::StandardKind kind,
