@@ -137,7 +137,8 @@ struct WebViewRecord {
     std::function<void(const FileDrag&)> file_drag;
     DragState drag;
     std::optional<DataStoreId> data_store;
-    std::string first_address;  // loaded again when the content process dies
+    std::string first_address;     // the address the view was made with
+    std::string recovery_address;  // the document shown when the content process last died
     gint64 last_recovery = 0;   // monotonic time of the last such load; 0: none yet
     // Place in the window's content area, logical; no size: it stretches to the right and
     // bottom edges (auto-resize).
