@@ -479,7 +479,8 @@ void GtkBackend::run_menu_action(WindowId id, menu::StandardKind kind,
             request_exit_impl(0);  // not a window close: nothing can prevent it
             return;
         case menu::StandardKind::close_window:
-            if (window) request_close_impl(id);
+            // A window without a close button is not closed from the menu either.
+            if (window && window->closable) request_close_impl(id);
             return;
         case menu::StandardKind::undo:
             return edit(WEBKIT_EDITING_COMMAND_UNDO);
