@@ -420,12 +420,15 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
     window.window_menu = nullptr;
     window.window_menu_entries.clear();
     for (const menu::Submenu& submenu : bar->submenus) {
+        // Only a top-level submenu is the Window menu.
+        const bool windows_menu = !bar->windows_menu_id.empty() &&
+                                  submenu.id == bar->windows_menu_id && !window.window_menu;
+        // GTK applications show no empty menu in the bar (the default Help menu is one); the
+        // Window menu fills itself with the windows.
+        if (submenu.items.empty() && !windows_menu) continue;
         GtkWidget* item = builder.submenu(submenu);
         gtk_menu_shell_append(GTK_MENU_SHELL(window.menu_bar), item);
-        // Only a top-level submenu is the Window menu.
-        if (!bar->windows_menu_id.empty() && submenu.id == bar->windows_menu_id &&
-            !window.window_menu)
-            window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+        if (windows_menu) window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
     }
     if (keep_quit_shortcut(window.accel_group.get())) quit_keys.push_back(ctrl_q);
     // A key that an entry of the page's own also takes goes to the page first, like any other.
