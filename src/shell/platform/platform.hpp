@@ -406,6 +406,9 @@ struct WebViewAttributes {
     bool javascript_disabled = false;
     bool devtools = false;
     bool zoom_hotkeys_enabled = false;
+    // Takes its window's keyboard focus when made; without it, only a window where no other
+    // web view holds the focus gives it the focus.
+    bool focus = true;
     std::optional<Rgba> background_color;
     std::optional<std::string> data_directory;
     std::optional<std::string> proxy_url;

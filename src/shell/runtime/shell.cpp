@@ -176,6 +176,9 @@ Result<void> Shell::check_new_label(const std::string& label) const {
 // commands. The window and its web view share the definition's label.
 Result<void> Shell::create_window(const window::WindowDefinition& definition) {
     if (auto fresh = check_new_label(definition.label); !fresh) return fresh;
+    // Before the native window exists: a definition whose address fails makes no window.
+    auto address = webview_address(definition);
+    if (!address) return std::unexpected(address.error());
 
     auto attributes = window::window_attributes_from(definition);
     if (definition.parent) {
@@ -189,7 +192,8 @@ Result<void> Shell::create_window(const window::WindowDefinition& definition) {
         window_events_on_main(events_, label, [this, label] { on_window_destroyed(label); });
     auto window = platform_->create_window(attributes, std::move(events));
     if (!window) return fail("failed to create window: " + window.error().message);
-    if (auto attached = attach_webview(label, *window, definition, std::nullopt); !attached) {
+    if (auto attached = attach_webview(label, *window, definition, *address, std::nullopt);
+        !attached) {
         // The window goes with the web view it was made for. It was never registered, so its
         // destruction ends nothing.
         platform_->destroy_window(*window);
@@ -212,24 +216,30 @@ Result<void> Shell::create_webview(const std::string& window_label,
     // The definition's place, in logical pixels of the window's content area.
     platform::LogicalRect bounds{{definition.x.value_or(0), definition.y.value_or(0)},
                                  {definition.width, definition.height}};
-    if (auto attached = attach_webview(window->label, window->id, definition, bounds); !attached)
+    auto address = webview_address(definition);
+    if (!address) return std::unexpected(address.error());
+    if (auto attached = attach_webview(window->label, window->id, definition, *address, bounds);
+        !attached)
         return attached;
     const auto created = builtin_event::webview_created(definition.label);
     return events_.emit_event(created.name, created.payload);
 }
 
+Result<std::string> Shell::webview_address(const window::WindowDefinition& definition) const {
+    return window::resolve_window_address(definition.url, local_origin_.frontend_base());
+}
+
 Result<void> Shell::attach_webview(const std::string& window_label, platform::WindowId window,
                                    const window::WindowDefinition& definition,
+                                   const std::string& address,
                                    std::optional<platform::LogicalRect> bounds) {
     // The web view's address and origin text are fixed here, before it exists.
-    auto address = window::resolve_window_address(definition.url, local_origin_.frontend_base());
-    if (!address) return std::unexpected(address.error());
     platform::WebViewAttributes webview_attributes;
     window::fill_webview_attributes(definition, webview_attributes);
-    webview_attributes.url = *address;
+    webview_attributes.url = address;
     webview_attributes.bounds = bounds;
     const std::string label = definition.label;
-    const std::string origin_text = window::window_origin_text(*address);
+    const std::string origin_text = window::window_origin_text(address);
     if (auto prepared =
             bridge_->prepare_webview(label, window_label, origin_text, webview_attributes);
         !prepared) {

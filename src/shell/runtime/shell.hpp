@@ -96,8 +96,11 @@ private:
     Result<void> check_new_label(const std::string& label) const;
     // The web view of `definition` in the window `window`, prepared like every web view
     // (scripts, schemes, bridge); registered under the definition's label.
+    // The address the definition's web view loads, against the frontend's base.
+    Result<std::string> webview_address(const window::WindowDefinition& definition) const;
     Result<void> attach_webview(const std::string& window_label, platform::WindowId window,
                                 const window::WindowDefinition& definition,
+                                const std::string& address,
                                 std::optional<platform::LogicalRect> bounds);
     void on_window_destroyed(const std::string& label);
     bool decide_navigation(const std::string& webview_label, const std::string& address);

@@ -63,6 +63,7 @@ void fill_webview_attributes(const WindowDefinition& definition,
     attributes.javascript_disabled = definition.javascript_disabled;
     attributes.devtools = definition.devtools.value_or(false);
     attributes.zoom_hotkeys_enabled = definition.zoom_hotkeys_enabled;
+    attributes.focus = definition.focus;
     attributes.background_color = definition.background_color;
     attributes.data_directory.reset();
     if (definition.data_directory) attributes.data_directory = definition.data_directory->string();

@@ -29,11 +29,11 @@ def run(t):
                      .stdout.split() or [None])[0], 10, "the covering window"))
         check(_above(t, cover_window, window), "the covering window is not above the main one")
 
-        # Open the application menu (the first of the bar), go left past Help to Window, and
-        # choose its last entry.
+        # Open the application menu (the first of the bar), go left to Window (the last: the
+        # empty Help menu is not in the bar), and choose its last entry.
         t.display.run("xdotool", "mousemove", "--window", str(window), "30", "10", "click", "1")
         wait_until(lambda: _popups(t) > 0, 10, "the open menu")
-        t.display.run("xdotool", "key", "--delay", "150", "Left", "Left", "Up", "Return")
+        t.display.run("xdotool", "key", "--delay", "150", "Left", "Up", "Return")
 
         wait_until(lambda: _above(t, window, cover_window), 10,
                    "the main window above the covering one")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "shell/runtime/shell.hpp"
@@ -147,6 +148,21 @@ TEST(RuntimeWindows, AreMadeLikeTheMainWindowAndAnswerThroughTheirOwnBridge) {
     EXPECT_EQ(*side.bounds, (shell::platform::LogicalRect{{5, 6}, {100, 50}}));
     EXPECT_EQ(run.fake->window_titled("Second").has_value(), true);
     EXPECT_FALSE(run.fake->window_titled("Another main"));
+}
+
+TEST(RuntimeWindows, ADefinitionWhoseAddressFailsMakesNoWindow) {
+    CreationRun run;
+    const std::string main = "https://app.example.com/";
+    run.run({
+        [&](CreationRun& r) {
+            r.call("data", main, "plugin%3Awindow%7Ccreate",
+                   R"({"options":{"label":"data","title":"Data","url":"data:text/html,hello"}})");
+        },
+    });
+    EXPECT_EQ(run.answers["data"], R"("invalid window address: data URLs are not supported")");
+    // Not made and then destroyed: never asked for.
+    EXPECT_EQ(std::ranges::count(run.fake->calls, std::string("create_window Data")), 0);
+    EXPECT_EQ(std::ranges::count(run.fake->calls, std::string("destroy_window")), 0);
 }
 
 }  // namespace

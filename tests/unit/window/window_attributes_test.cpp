@@ -105,7 +105,7 @@ TEST(WebViewAttributes, CarriesTheDefinitionsWebViewSettings) {
     EXPECT_EQ(defaults.user_agent, std::nullopt);
     EXPECT_EQ(defaults.proxy_url, std::nullopt);
     EXPECT_EQ(defaults.data_directory, std::nullopt);
-    EXPECT_TRUE(defaults.drag_drop_enabled);
+    EXPECT_TRUE(defaults.drag_drop_enabled && defaults.focus);
     EXPECT_FALSE(defaults.incognito || defaults.javascript_disabled ||
                  defaults.zoom_hotkeys_enabled);
 
@@ -113,13 +113,13 @@ TEST(WebViewAttributes, CarriesTheDefinitionsWebViewSettings) {
         "userAgent": "Agent/2", "dragDropEnabled": false, "incognito": true,
         "javascriptDisabled": true, "devtools": true, "zoomHotkeysEnabled": true,
         "backgroundColor": [1, 2, 3, 4], "dataDirectory": "/tmp/web data",
-        "proxyUrl": "HTTP://Proxy.Example:8080"
+        "proxyUrl": "HTTP://Proxy.Example:8080", "focus": false
     })"));
     ASSERT_TRUE(definition) << definition.error().message;
     platform::WebViewAttributes a;
     fill_webview_attributes(*definition, a);
     EXPECT_EQ(a.user_agent, "Agent/2");
-    EXPECT_FALSE(a.drag_drop_enabled);
+    EXPECT_FALSE(a.drag_drop_enabled || a.focus);
     EXPECT_TRUE(a.incognito && a.javascript_disabled && a.devtools && a.zoom_hotkeys_enabled);
     EXPECT_EQ(a.background_color, (platform::Rgba{1, 2, 3, 4}));
     EXPECT_EQ(a.data_directory, "/tmp/web data");

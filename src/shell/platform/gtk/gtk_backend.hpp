@@ -49,6 +49,12 @@ struct LoopState {
     int exit_code = 0;
 };
 
+// A key with its modifiers, as GTK accelerators name them.
+struct KeyCombination {
+    guint key = 0;
+    GdkModifierType modifiers = static_cast<GdkModifierType>(0);
+};
+
 struct WindowRecord {
     GtkBackend* backend = nullptr;
     WindowId id = 0;
@@ -58,6 +64,11 @@ struct WindowRecord {
     GtkWidget* stage = nullptr;     // overlay in the content area that holds the web views
     GtkWidget* menu_bar = nullptr;  // owned by layout; null without an application menu
     GObjectPtr<GtkAccelGroup> accel_group;
+    // Accelerators that quit: they act before the page sees the key (gtk_keyboard.cpp).
+    std::vector<KeyCombination> quit_keys;
+    // The web view that had the keyboard focus last; it gets it back when the window is
+    // made active without one.
+    WebViewId focused_webview = 0;
     WindowEvents events;
     // The Window submenu of this window's menu bar, and the entries listing the windows.
     GtkWidget* window_menu = nullptr;
@@ -134,7 +145,8 @@ struct WebViewRecord {
     std::function<void(const FileDrag&)> file_drag;
     DragState drag;
     std::optional<DataStoreId> data_store;
-    std::string first_address;  // loaded again when the content process dies
+    std::string first_address;     // the address the view was made with
+    std::string recovery_address;  // the document shown when the content process last died
     gint64 last_recovery = 0;   // monotonic time of the last such load; 0: none yet
     // Place in the window's content area, logical; no size: it stretches to the right and
     // bottom edges (auto-resize).
@@ -161,7 +173,8 @@ public:
     WindowRecord* find_window(WindowId id);
     WebViewRecord* find_webview(WebViewId id);
     WebViewRecord* find_webview(WebKitWebView* view);
-    // The web view of the window that has the keyboard focus, else its first one.
+    // The web view of the window that has the keyboard focus, else the one that had it last,
+    // else its first one.
     WebViewRecord* webview_of(const WindowRecord& window);
     std::vector<WebViewRecord*> webviews_in(WindowId window);
     // The window that has the keyboard focus, if any.
@@ -176,6 +189,13 @@ public:
     PhysicalSize content_size(const WindowRecord& window) const;
     void apply_wm_functions(WindowRecord& window);
     void apply_input_shape(WindowRecord& window);
+
+    // The keyboard (gtk_keyboard.cpp): the page gets a key before the menu's accelerators,
+    // and the window's keyboard focus stays on a web view.
+    void watch_keyboard(WindowRecord& window);
+    // Makes the new web view the window's focus widget when it asks for the focus or the
+    // window has no web view holding it.
+    void focus_new_webview(WebViewRecord& webview, bool take_focus);
     // GTK 3 has one dark-theme preference per process: a window's or the application's theme
     // sets it; none gives back the system's.
     void apply_theme_preference(std::optional<Theme> theme);
@@ -184,7 +204,8 @@ public:
 
     // Menus (gtk_menu.cpp).
     void install_menu_bar(WindowRecord& window);
-    void keep_quit_shortcut(GtkAccelGroup* group);
+    // Gives the group Ctrl+Q to quit unless an entry takes it; true when it did.
+    bool keep_quit_shortcut(GtkAccelGroup* group);
     // Lists the open windows in every window's Window submenu.
     void refresh_window_menus();
     void run_menu_action(WindowId window, menu::StandardKind kind,

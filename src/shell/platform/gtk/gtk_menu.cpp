@@ -9,12 +9,14 @@
 // Page-made entries report their id through the MenuEvents they came with; a window may have
 // a menu bar of its own instead of the application's, and any window may show a context menu.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "shell/menu/default_menu.hpp"
 #include "shell/platform/gtk/gtk_backend.hpp"
@@ -23,10 +25,7 @@ namespace shell::platform::gtk {
 
 namespace {
 
-struct Accelerator {
-    guint key = 0;
-    GdkModifierType modifiers = static_cast<GdkModifierType>(0);
-};
+using Accelerator = KeyCombination;
 
 guint key_from_name(const std::string& name) {
     if (name.empty()) return 0;
@@ -167,6 +166,9 @@ struct MenuBuilder {
     WindowId window;
     GtkAccelGroup* accel_group;  // null: shortcuts are only shown (context menus)
     std::shared_ptr<const MenuEvents> events;
+    // The accelerators given to quit items and to page-made entries.
+    std::vector<Accelerator>* quit_keys = nullptr;
+    std::vector<Accelerator>* page_keys = nullptr;
 
     GtkWidget* widget_for(const menu::MenuEntry& child) const {
         if (const auto* standard = std::get_if<menu::StandardItem>(&child)) return item(*standard);
@@ -176,9 +178,11 @@ struct MenuBuilder {
 
     void add_accelerator(GtkWidget* widget, const std::optional<menu::Shortcut>& shortcut) const {
         if (!shortcut || !accel_group) return;
-        if (auto accelerator = gtk_accelerator(*shortcut))
+        if (auto accelerator = gtk_accelerator(*shortcut)) {
             gtk_widget_add_accelerator(widget, "activate", accel_group, accelerator->key,
                                        accelerator->modifiers, GTK_ACCEL_VISIBLE);
+            if (page_keys) page_keys->push_back(*accelerator);
+        }
     }
 
     GtkWidget* page_item(const menu::PageItem& entry) const {
@@ -213,9 +217,12 @@ struct MenuBuilder {
         auto* action = new MenuAction{backend, window, entry.kind, entry.about, entry.id};
         g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activated), action,
                               free_action, static_cast<GConnectFlags>(0));
-        if (auto accelerator = accelerator_for(entry); accelerator && accel_group)
+        if (auto accelerator = accelerator_for(entry); accelerator && accel_group) {
             gtk_widget_add_accelerator(widget, "activate", accel_group, accelerator->key,
                                        accelerator->modifiers, GTK_ACCEL_VISIBLE);
+            if (entry.kind == menu::StandardKind::quit && quit_keys)
+                quit_keys->push_back(*accelerator);
+        }
         return widget;
     }
 
@@ -367,10 +374,10 @@ void GtkBackend::refresh_window_menus() {
 
 // Users expect Ctrl+Q to quit whatever menu bar the page installed; an entry of the page's
 // own that takes Ctrl+Q keeps it.
-void GtkBackend::keep_quit_shortcut(GtkAccelGroup* group) {
+bool GtkBackend::keep_quit_shortcut(GtkAccelGroup* group) {
     guint taken = 0;
     gtk_accel_group_query(group, GDK_KEY_q, GDK_CONTROL_MASK, &taken);
-    if (taken > 0) return;
+    if (taken > 0) return false;
     auto quit = +[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer data) -> gboolean {
         auto* backend = static_cast<GtkBackend*>(data);
         call_guarded("the quit shortcut", [&] { backend->request_exit_impl(0); });
@@ -378,6 +385,7 @@ void GtkBackend::keep_quit_shortcut(GtkAccelGroup* group) {
     };
     gtk_accel_group_connect(group, GDK_KEY_q, GDK_CONTROL_MASK, static_cast<GtkAccelFlags>(0),
                             g_cclosure_new(G_CALLBACK(quit), this, nullptr));
+    return true;
 }
 
 void GtkBackend::install_menu_bar(WindowRecord& window) {
@@ -394,28 +402,42 @@ void GtkBackend::install_menu_bar(WindowRecord& window) {
     }
     window.accel_group = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(native, window.accel_group.get());
+    window.quit_keys.clear();
+    const Accelerator ctrl_q{GDK_KEY_q, GDK_CONTROL_MASK};
     // The window's own menu bar, else the application's.
     const std::optional<menu::MenuBar>& bar = window.own_menu ? window.own_menu : menu_;
     if (!bar) {
-        keep_quit_shortcut(window.accel_group.get());
+        if (keep_quit_shortcut(window.accel_group.get())) window.quit_keys.push_back(ctrl_q);
         return;
     }
 
+    std::vector<Accelerator> quit_keys, page_keys;
     MenuBuilder builder{this, window.id, window.accel_group.get(),
                         std::make_shared<const MenuEvents>(window.own_menu ? window.own_menu_events
-                                                                           : menu_events_)};
+                                                                           : menu_events_),
+                        &quit_keys, &page_keys};
     window.menu_bar = gtk_menu_bar_new();
     window.window_menu = nullptr;
     window.window_menu_entries.clear();
     for (const menu::Submenu& submenu : bar->submenus) {
+        // Only a top-level submenu is the Window menu.
+        const bool windows_menu = !bar->windows_menu_id.empty() &&
+                                  submenu.id == bar->windows_menu_id && !window.window_menu;
+        // GTK applications show no empty menu in the bar (the default Help menu is one); the
+        // Window menu fills itself with the windows.
+        if (submenu.items.empty() && !windows_menu) continue;
         GtkWidget* item = builder.submenu(submenu);
         gtk_menu_shell_append(GTK_MENU_SHELL(window.menu_bar), item);
-        // Only a top-level submenu is the Window menu.
-        if (!bar->windows_menu_id.empty() && submenu.id == bar->windows_menu_id &&
-            !window.window_menu)
-            window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+        if (windows_menu) window.window_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
     }
-    keep_quit_shortcut(window.accel_group.get());
+    if (keep_quit_shortcut(window.accel_group.get())) quit_keys.push_back(ctrl_q);
+    // A key that an entry of the page's own also takes goes to the page first, like any other.
+    for (const Accelerator& quit : quit_keys) {
+        const bool shared = std::ranges::any_of(page_keys, [&](const Accelerator& page) {
+            return page.key == quit.key && page.modifiers == quit.modifiers;
+        });
+        if (!shared) window.quit_keys.push_back(quit);
+    }
     gtk_box_pack_start(GTK_BOX(window.layout), window.menu_bar, FALSE, FALSE, 0);
     gtk_box_reorder_child(GTK_BOX(window.layout), window.menu_bar, 0);
     gtk_widget_show_all(window.menu_bar);
@@ -460,7 +482,8 @@ void GtkBackend::run_menu_action(WindowId id, menu::StandardKind kind,
             request_exit_impl(0);  // not a window close: nothing can prevent it
             return;
         case menu::StandardKind::close_window:
-            if (window) request_close_impl(id);
+            // A window without a close button is not closed from the menu either.
+            if (window && window->closable) request_close_impl(id);
             return;
         case menu::StandardKind::undo:
             return edit(WEBKIT_EDITING_COMMAND_UNDO);

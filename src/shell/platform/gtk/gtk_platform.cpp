@@ -209,12 +209,14 @@ WebViewRecord* GtkBackend::find_webview(WebKitWebView* view) {
 
 WebViewRecord* GtkBackend::webview_of(const WindowRecord& window) {
     WebViewRecord* first = nullptr;
+    WebViewRecord* focused_last = nullptr;
     for (auto& [id, record] : webviews_) {
         if (record->window != window.id) continue;
         if (gtk_widget_has_focus(GTK_WIDGET(record->view.get()))) return record.get();
         if (!first) first = record.get();
+        if (id == window.focused_webview) focused_last = record.get();
     }
-    return first;
+    return focused_last ? focused_last : first;
 }
 
 std::vector<WebViewRecord*> GtkBackend::webviews_in(WindowId window) {

@@ -1,10 +1,12 @@
 // When a web view's content process dies (a crash, WebKit's memory limit, or killed from
-// outside), WebKit leaves the view blank. The view loads its first address again once; if the
-// process dies again soon after, the page is likely what kills it, so instead of looping the
-// user gets a message with a way to try again.
+// outside), WebKit leaves the view blank. The view loads the document it showed again, at the
+// address it had then, so the user keeps their place; if the process dies again soon after,
+// the page is likely what kills it, so instead of looping the user gets a message with a way
+// to try again.
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "shell/platform/gtk/gtk_backend.hpp"
 
@@ -63,6 +65,12 @@ void GtkBackend::watch_content_process(WebViewRecord& webview) {
 }
 
 void GtkBackend::on_content_process_ended(WebViewRecord& webview, const char* why) {
+    // Taken now: WebKit may clear the view's address after the process is gone. The committed
+    // document counts with its same-document navigations; before any commit, the address the
+    // view was made with.
+    webview.recovery_address = webview.document.generation != 0 && !webview.document.address.empty()
+                                   ? webview.document.address
+                                   : webview.first_address;
     const gint64 now = g_get_monotonic_time();
     const bool recovered_lately =
         webview.last_recovery != 0 && now - webview.last_recovery < kRecoveryQuietMicroseconds;
@@ -94,8 +102,7 @@ void GtkBackend::on_content_process_ended(WebViewRecord& webview, const char* wh
 
 void GtkBackend::reload_after_crash(WebViewRecord& webview) {
     webview.last_recovery = g_get_monotonic_time();
-    // The first address, not the last one: the page that was showing may be what failed.
-    webkit_web_view_load_uri(webview.view.get(), webview.first_address.c_str());
+    webkit_web_view_load_uri(webview.view.get(), webview.recovery_address.c_str());
 }
 
 }  // namespace shell::platform::gtk

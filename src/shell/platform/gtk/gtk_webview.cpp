@@ -277,6 +277,7 @@ Result<WebViewId> GtkBackend::create_webview_impl(WindowId window_id,
     gtk_overlay_add_overlay(GTK_OVERLAY(window->stage), widget);
     apply_webview_bounds(webview);
     gtk_widget_show(widget);
+    focus_new_webview(webview, attributes.focus);
     webkit_web_view_load_uri(view, attributes.url.c_str());
     return webview.id;
 }

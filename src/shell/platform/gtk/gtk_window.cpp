@@ -280,6 +280,7 @@ Result<WindowId> GtkBackend::create_window_impl(const WindowAttributes& attribut
     g_signal_connect(native, "window-state-event", G_CALLBACK(on_window_state), data);
     g_signal_connect_after(native, "realize", G_CALLBACK(on_realized), data);
     g_signal_connect(window.content, "size-allocate", G_CALLBACK(on_content_allocated), data);
+    watch_keyboard(window);
 
     gtk_widget_show_all(window.layout);
     if (attributes.visible) {
