@@ -3,6 +3,9 @@ goes on seeing keys afterwards); Ctrl+Q still quits."""
 
 from harness import check
 
+# Keys come from xdotool, which needs X11.
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 

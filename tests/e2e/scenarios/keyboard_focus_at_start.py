@@ -4,6 +4,9 @@ active again, typing still lands there."""
 
 from harness import Failure, check
 
+# Keys come from xdotool, which needs X11.
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 

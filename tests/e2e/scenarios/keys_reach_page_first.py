@@ -6,6 +6,9 @@ field takes, reaches the menu's Close Window."""
 
 from harness import check
 
+# Keys come from xdotool, which needs X11.
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 # Window shortcuts first: what they would do (minimise, full screen) takes a moment to show.

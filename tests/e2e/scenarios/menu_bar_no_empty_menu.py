@@ -5,6 +5,9 @@ import re
 
 from harness import check, wait_until
 
+# Keys come from xdotool, which needs X11.
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 

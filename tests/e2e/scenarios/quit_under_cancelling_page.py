@@ -3,6 +3,9 @@ closes nothing)."""
 
 from harness import check
 
+# Keys come from xdotool, which needs X11.
+X11_TOOLS = ("xdotool",)
+
 WINDOW_MANAGER = True
 
 
