@@ -4,19 +4,80 @@
   const stringify = JSON.stringify
   const isView = ArrayBuffer.isView
   const fromEntries = Object.fromEntries
-  const arrayFrom = Array.from
+  const createObject = Object.create
+  const apply = Reflect.apply
   const MapType = Map
   const Uint8ArrayType = Uint8Array
   const ArrayBufferType = ArrayBuffer
+  const typedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype)
+  const ownGetter = (name) => Object.getOwnPropertyDescriptor(typedArrayPrototype, name).get
+  const viewBuffer = ownGetter('buffer')
+  const viewOffset = ownGetter('byteOffset')
+  const viewLength = ownGetter('length')
+  const joinElements = typedArrayPrototype.join
+  const findText = String.prototype.indexOf
+  const sliceText = String.prototype.slice
 
-  function replacer(key, value) {
-    if (value instanceof MapType) return fromEntries(value)
-    if (value instanceof Uint8ArrayType) return arrayFrom(value)
-    if (value instanceof ArrayBufferType) return arrayFrom(new Uint8ArrayType(value))
-    if (typeof value === 'object' && value !== null && '__SHELL_TO_IPC_KEY__' in value) {
-      return value.__SHELL_TO_IPC_KEY__()
+  // Bytes travel in the JSON text as an array of decimal numbers. Building that array in JS
+  // first (Array.from) costs a JS value per byte, so the replacer puts a placeholder string
+  // in each byte array's place and the numbers are written by the engine's own join once the
+  // text is done. The placeholder holds a random value of this document that no page code
+  // ever sees (the placeholder reaches only stringify), so no page string can equal it.
+  const nonce = new Uint32Array(4)
+  crypto.getRandomValues(nonce)
+  const placeholder = 'shell-bytes-' + Array.prototype.join.call(nonce, '-')
+  const quotedPlaceholder = '"' + placeholder + '"'
+
+  // The engine's join builds its result from one piece per element, so a large array is
+  // joined in views of this many bytes.
+  const chunkBytes = 65536
+
+  function numberText(bytes) {
+    const length = apply(viewLength, bytes, [])
+    // The getter and join refuse what is not a usable byte array (another object with the
+    // prototype, a detached buffer), as Array.from did.
+    if (length <= chunkBytes) return apply(joinElements, bytes, [','])
+    const buffer = apply(viewBuffer, bytes, [])
+    const offset = apply(viewOffset, bytes, [])
+    let text = ''
+    for (let start = 0; start < length; start += chunkBytes) {
+      const size = length - start < chunkBytes ? length - start : chunkBytes
+      const chunk = apply(joinElements, new Uint8ArrayType(buffer, offset + start, size), [','])
+      text = start === 0 ? chunk : text + ',' + chunk
     }
-    return value
+    return text
+  }
+
+  function encodeJson(payload) {
+    // Per call: page code run by stringify (toJSON, getters) may itself make a call.
+    const found = createObject(null)
+    let count = 0
+    function replacer(key, value) {
+      if (value instanceof MapType) return fromEntries(value)
+      if (value instanceof Uint8ArrayType) {
+        found[count++] = numberText(value)
+        return placeholder
+      }
+      if (value instanceof ArrayBufferType) {
+        found[count++] = numberText(new Uint8ArrayType(value))
+        return placeholder
+      }
+      if (typeof value === 'object' && value !== null && '__SHELL_TO_IPC_KEY__' in value) {
+        return value.__SHELL_TO_IPC_KEY__()
+      }
+      return value
+    }
+    const text = stringify(payload, replacer)
+    if (count === 0) return text
+    // Placeholders come out in the order the replacer gave them.
+    let out = ''
+    let position = 0
+    for (let index = 0; index < count; index++) {
+      const at = apply(findText, text, [quotedPlaceholder, position])
+      out += apply(sliceText, text, [position, at]) + '[' + found[index] + ']'
+      position = at + quotedPlaceholder.length
+    }
+    return out + apply(sliceText, text, [position])
   }
 
   // Binary data travels as it is; everything else, plain arrays included, as JSON text.
@@ -24,6 +85,6 @@
     if (payload instanceof ArrayBufferType || isView(payload)) {
       return { contentType: 'application/octet-stream', data: payload }
     }
-    return { contentType: 'application/json', data: stringify(payload, replacer) }
+    return { contentType: 'application/json', data: encodeJson(payload) }
   }
 })()
