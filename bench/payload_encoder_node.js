@@ -26,7 +26,7 @@ if (files.length === 0) {
 
 // Each encoder in a context of its own, with the payload made in that context's realm.
 const contestants = files.map((file) => {
-  const context = vm.createContext({ crypto: webcrypto })
+  const context = vm.createContext({ crypto: webcrypto, TextDecoder })
   const encode = vm.runInContext(fs.readFileSync(file, 'utf8'), context)
   const payload = vm.runInContext(
     `({ rgba: Uint8Array.from({ length: ${bytes} }, (_, i) => (i * 7) % 256), width: 1 })`,

@@ -26,6 +26,8 @@ const plainEncoder = `(function () {
 // A context whose random source draws `draws` (the nonce), with both encoders of its realm.
 function load(draws) {
   const context = vm.createContext({
+    // Node's own, under a class of this context's: the page replaces its members.
+    TextDecoder: class extends TextDecoder {},
     crypto: {
       getRandomValues(array) {
         for (let i = 0; i < array.length; i++) array[i] = draws[i]
@@ -68,6 +70,8 @@ const cases = `(function () {
       big, view: new Uint8Array(big.buffer, 1, 150001)
     },
     'the same bytes twice': [big, big],
+    'bytes of whole chunks, and of one byte more': [pattern(131072), pattern(65537)],
+    'every byte value': { all: Uint8Array.from({ length: 256 }, (_, i) => 255 - i) },
     'nested bytes': [[new Uint8Array([3])], { x: { y: new ArrayBuffer(2) } }],
     'a Map with bytes': new Map([['a', new Uint8Array([1, 2])], ['b', [new Uint8Array(0)]]]),
     'a Map with bytes as keys': new Map([[new Uint8Array([9, 8]), 1]]),
@@ -153,6 +157,8 @@ const cases = `(function () {
     String.prototype.slice = spy('slice')
     JSON.stringify = spy('stringify')
     crypto.getRandomValues = spy('getRandomValues')
+    TextDecoder.prototype.decode = spy('decode')
+    TextDecoder = spy('TextDecoder')
     for (const index of ['0', '1']) {
       Object.defineProperty(Object.prototype, index, { set: spy('setter ' + index) })
     }
@@ -161,8 +167,8 @@ const cases = `(function () {
   assert.deepStrictEqual([...calls], [])
 }
 
-// The number text of a Uint8Array is made by the engine, with no JS value per byte: the
-// payload of 30e6 bytes that froze the old encoder for seconds is encoded whole.
+// The payload of 30e6 bytes, whose JS array of numbers took the plain encoder seconds, is
+// encoded whole.
 {
   const { encode, run } = load([1, 2, 3, 4])
   const text = encode(run('({ rgba: new Uint8Array(30e6).fill(255), width: 1 })')).data
