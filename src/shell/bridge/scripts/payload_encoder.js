@@ -33,13 +33,15 @@
   // The number text is written as ASCII into a buffer of the encoder's own (at most four
   // characters a byte) and decoded a chunk at a time: ten times faster in the web view than
   // the engine's join, which makes one string per element.
+  // A short array is joined by the engine: setting up the buffer would cost more.
   const chunkBytes = 65536
+  const shortBytes = 64
 
   function numberText(bytes) {
     // The getter and join refuse what is not a usable byte array (another object with the
     // prototype, a detached buffer), as Array.from did.
     const length = apply(viewLength, bytes, [])
-    if (length === 0) return apply(joinElements, bytes, [','])
+    if (length <= shortBytes) return apply(joinElements, bytes, [','])
     const digits = new Uint8ArrayType(4 * (length < chunkBytes ? length : chunkBytes))
     const digitsBuffer = apply(viewBuffer, digits, [])
     let text = ''
