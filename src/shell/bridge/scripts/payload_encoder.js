@@ -31,9 +31,9 @@
   const quotedPlaceholder = '"' + placeholder + '"'
 
   // The number text is written as ASCII into a buffer of the encoder's own (at most four
-  // characters a byte) and decoded a chunk at a time: ten times faster in the web view than
-  // the engine's join, which makes one string per element.
-  // A short array is joined by the engine: setting up the buffer would cost more.
+  // characters a byte) and decoded a chunk at a time: in the web view 30e6 bytes take about
+  // 150 ms this way and about 670 ms with the engine's join, which makes a string per
+  // element. A short array is still joined: setting up the buffer would cost more.
   const chunkBytes = 65536
   const shortBytes = 64
 
