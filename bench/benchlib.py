@@ -44,6 +44,18 @@ def drain(server):
         server.reports.get_nowait()
 
 
+def next_report_with(server, keys, timeout):
+    """The next report holding one of `keys`; others are dropped."""
+    timer = Timer()
+    while True:
+        left = timeout - timer.seconds()
+        if left <= 0:
+            raise harness.Failure(f"no page report with one of {keys} within {timeout}s")
+        report = server.next_report(left)
+        if isinstance(report, dict) and any(key in report for key in keys):
+            return report
+
+
 def proc_status(pid, key):
     """A `kB` field of /proc/<pid>/status (VmHWM, VmRSS) in bytes, or None."""
     try:

@@ -200,18 +200,6 @@ def checked_concurrent(result, route, rounds, concurrent, stderr):
     return result
 
 
-def next_report_with(server, keys, timeout):
-    """The next report holding one of `keys`; others are dropped."""
-    timer = benchlib.Timer()
-    while True:
-        left = timeout - timer.seconds()
-        if left <= 0:
-            raise harness.Failure(f"no page report with one of {keys} within {timeout}s")
-        report = server.next_report(left)
-        if isinstance(report, dict) and any(key in report for key in keys):
-            return report
-
-
 def run_page(program, display, server, timeout, grace=0.0, perf_path=None,
              perf_period=1000, perf_cpu=None):
     """Runs one page; returns its report, the program's standard error, and the CPU seconds
@@ -222,13 +210,13 @@ def run_page(program, display, server, timeout, grace=0.0, perf_path=None,
     perf = None
     try:
         before = None
-        report = next_report_with(server, ("warmed", "roundtrip"), timeout)
+        report = benchlib.next_report_with(server, ("warmed", "roundtrip"), timeout)
         if "warmed" in report:
             if perf_path:
                 perf = benchlib.PerfRecord(benchlib.roles(app.process.pid).values(), perf_path,
                                            perf_period, perf_cpu)
             before = benchlib.process_cpu(app.process.pid)
-            report = next_report_with(server, ("roundtrip",), timeout)
+            report = benchlib.next_report_with(server, ("roundtrip",), timeout)
         cpu = {}
         if before is not None:
             after = benchlib.process_cpu(app.process.pid)

@@ -22,6 +22,10 @@
 // application/octet-stream. Bodies are built in place in the buffer the response stream
 // reads, with no copy, as the least a program could do.
 //
+// Uploads, for payload_throughput.py: the body of a request to floor://localhost/count is
+// read and its length answered; with BENCH_FLOOR_LATENESS set, floor://localhost/lateness
+// answers the main thread's worst lateness in microseconds since the last such request.
+//
 // Protocol-shaped calls, for bridge_roundtrip.py's protocol floor: what the shell's bridge
 // protocol carries per call and nothing else. A scheme request whose path names a command
 // (/plugin%3A..., the shell's own path) has its headers read for the invoke key, the one
@@ -55,11 +59,27 @@ constexpr const char* kAnswer = "\"1.0.0\"";
 constexpr const char* kInvokeKey = "x9#Kp2/Lm@Q7v!Rt4&Wz";
 constexpr const char* kInvokeKeyEnd = "\"x9#Kp2/Lm@Q7v!Rt4&Wz\"}";
 
-// A request body is read to its end, as any bridge must, and then dropped.
-void drain(GInputStream* stream) {
+// A request body is read to its end, as any bridge must, and then dropped; gives its length.
+gsize drain(GInputStream* stream) {
     char buffer[16 * 1024];
-    while (g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr) > 0) {
-    }
+    gsize total = 0;
+    gssize got = 0;
+    while ((got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr)) > 0)
+        total += static_cast<gsize>(got);
+    return total;
+}
+
+// payload_throughput.py (BENCH_FLOOR_LATENESS=1): a timer every 2 ms at high priority records
+// how late it fires, the longest the main loop went without running its sources.
+constexpr gint64 kProbeMicroseconds = 2000;
+gint64 worst_lateness = 0;
+
+gboolean on_probe(gpointer) {
+    static gint64 last = g_get_monotonic_time();
+    const gint64 now = g_get_monotonic_time();
+    worst_lateness = std::max(worst_lateness, now - last - kProbeMicroseconds);
+    last = now;
+    return G_SOURCE_CONTINUE;
 }
 
 std::string delivery_script(const char* payload);
@@ -122,9 +142,20 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
         const char* key = sent ? soup_message_headers_get_one(sent, "Shell-Invoke-Key") : nullptr;
         key_ok = key && std::strcmp(key, kInvokeKey) == 0;
     }
+    const bool count = path && std::strcmp(path, "/count") == 0;
+    gsize drained = 0;
+    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+        drained = drain(body);
+        g_object_unref(body);
+    }
     unsigned long size = 0;
     Body answer;
-    if (bridge_call && !key_ok) {
+    if (count) {
+        answer = copied_body(std::to_string(drained));
+    } else if (path && std::strcmp(path, "/lateness") == 0) {
+        answer = copied_body(std::to_string(worst_lateness));
+        worst_lateness = 0;
+    } else if (bridge_call && !key_ok) {
         answer = copied_body("\"invalid invoke key\"");
     } else if (sized_route(path, "/data/", size)) {
         answer = json_string_of(size);
@@ -132,10 +163,6 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
         answer = bytes_of(size);
     } else {
         answer = copied_body(kAnswer);
-    }
-    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
-        drain(body);
-        g_object_unref(body);
     }
     const gsize length = answer.length;
     GInputStream* stream =
@@ -319,6 +346,9 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+
+    if (g_getenv("BENCH_FLOOR_LATENESS"))
+        g_timeout_add_full(G_PRIORITY_HIGH, kProbeMicroseconds / 1000, on_probe, nullptr, nullptr);
 
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_stdin, view);
