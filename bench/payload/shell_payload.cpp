@@ -49,7 +49,7 @@ gboolean on_probe(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-nlohmann::json count_of(std::span<const std::uint8_t> bytes) {
+nlohmann::ordered_json count_of(std::span<const std::uint8_t> bytes) {
     std::uint64_t sum = 0;
     for (const auto byte : bytes) sum += byte;
     return {{"count", bytes.size()}, {"sum", sum}};
@@ -60,7 +60,7 @@ public:
     BenchFamily() : CommandFamily("bench") {}
 
 private:
-    shell::Result<void> register_commands(const nlohmann::json*) override {
+    shell::Result<void> register_commands(const nlohmann::ordered_json*) override {
         if (auto added = add("count", [](CommandInvocation call, ShellServices&) {
                 if (const auto* raw = std::get_if<std::vector<std::uint8_t>>(&call.call.body))
                     return shell::answer(call, count_of(*raw));
