@@ -1,6 +1,7 @@
 #include "shell/bridge/json_bytes.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,11 +13,83 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A long byte array found by the quick scan: the how-manieth array of the text it is (counting
+// every "[" outside strings, in order), and its bytes.
+struct FoundBytes {
+    std::size_t ordinal = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// At `p`, just past a "[": numbers 0..255 without leading zeros, white space, signs, fractions
+// or exponents, separated by single commas, up to "]". On success `p` is past the "]" and
+// `bytes` holds them; on anything else it is false and the parser reads the array itself.
+bool take_plain_bytes(const char*& p, const char* end, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const char* at = p;
+    if (at != end && *at == ']') return false;  // empty: nothing to gain
+    for (;;) {
+        if (at == end || *at < '0' || *at > '9') return false;
+        unsigned value = static_cast<unsigned>(*at++ - '0');
+        if (value != 0) {
+            for (int digits = 1; at != end && *at >= '0' && *at <= '9'; ++digits) {
+                if (digits == 3) return false;
+                value = value * 10 + static_cast<unsigned>(*at++ - '0');
+            }
+            if (value > 255) return false;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        if (at == end) return false;
+        if (*at == ']') {
+            p = at + 1;
+            return true;
+        }
+        if (*at++ != ',') return false;
+    }
+}
+
+// The text with every long plain byte array (as the page's encoder writes them) cut down to
+// "[]", and those arrays' bytes: the JSON parser then reads a few bytes where it would have
+// read tens of megabytes of numbers at its own pace. Strings are skipped by their escapes; a
+// text that is not valid JSON comes out as invalid as it went in.
+std::vector<FoundBytes> cut_out_bytes(std::string_view text, std::string& reduced) {
+    std::vector<FoundBytes> found;
+    std::vector<std::uint8_t> bytes;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* copied = begin;
+    std::size_t ordinal = 0;
+    for (const char* p = begin; p != end;) {
+        if (*p == '"') {
+            for (++p; p != end && *p != '"'; ++p)
+                if (*p == '\\' && ++p == end) break;
+            if (p != end) ++p;
+        } else if (*p == '[') {
+            const char* array = p++;
+            const std::size_t this_array = ordinal++;
+            if (take_plain_bytes(p, end, bytes) && bytes.size() >= kByteArrayMinimum) {
+                reduced.append(copied, array).append("[]");
+                copied = p;
+                found.push_back(FoundBytes{this_array, std::move(bytes)});
+                bytes = {};
+            } else {
+                p = array + 1;
+            }
+        } else {
+            ++p;
+        }
+    }
+    if (!found.empty()) reduced.append(copied, end);
+    return found;
+}
+
 // Builds the value as nlohmann's own DOM reader does, except inside arrays: while every element
 // so far is a byte, the elements go to a byte buffer; the first element that is not one turns
-// the buffer into numbers and the array goes on as an ordinary one.
+// the buffer into numbers and the array goes on as an ordinary one. Arrays that the quick scan
+// cut out come back here as their bytes, by their place in the text.
 class ByteKeepingSax {
 public:
+    explicit ByteKeepingSax(std::vector<FoundBytes> cut_out = {}) : cut_out_(std::move(cut_out)) {}
+
     Json result;
     std::string message;
     bool too_deep = false;
@@ -41,7 +114,18 @@ public:
         return true;
     }
     bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(Json::array(), true); }
+    bool start_array(std::size_t) {
+        const std::size_t ordinal = arrays_++;
+        std::vector<std::uint8_t>* cut = nullptr;
+        if (next_cut_ < cut_out_.size() && cut_out_[next_cut_].ordinal == ordinal)
+            cut = &cut_out_[next_cut_++].bytes;
+        if (!open(Json::array(), true)) return false;
+        if (cut && skipping_ == 0) {
+            stack_.back().buffer = std::move(*cut);
+            stack_.back().cut = true;
+        }
+        return true;
+    }
     bool end_array() { return close(); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
@@ -55,6 +139,7 @@ private:
         std::string key;                   // objects: the member being read
         bool bytes = false;                // arrays: every element so far is a byte
         std::vector<std::uint8_t> buffer;  // those elements
+        bool cut = false;                  // the quick scan read its bytes; the text has "[]"
     };
 
     // Deeper values are not built (as parse_json refuses them), but the text is still read to
@@ -66,7 +151,7 @@ private:
             ++skipping_;
             return true;
         }
-        stack_.push_back(Level{std::move(empty), {}, array, {}});
+        stack_.push_back(Level{std::move(empty), {}, array, {}, false});
         return true;
     }
 
@@ -120,12 +205,13 @@ private:
 
     std::vector<Level> stack_;
     std::size_t skipping_ = 0;
+    std::vector<FoundBytes> cut_out_;
+    std::size_t next_cut_ = 0;
+    std::size_t arrays_ = 0;
 };
 
-}  // namespace
-
-Result<nlohmann::ordered_json> parse_json_keeping_bytes(std::string_view text) {
-    ByteKeepingSax sax;
+// One pass of the parser over `text` with `sax`; the parser's message on failure.
+Result<void> run_sax(std::string_view text, ByteKeepingSax& sax) {
     bool parsed = false;
     try {
         parsed = Json::sax_parse(text.begin(), text.end(), &sax);
@@ -133,6 +219,26 @@ Result<nlohmann::ordered_json> parse_json_keeping_bytes(std::string_view text) {
         return fail(error.what());
     }
     if (!parsed) return fail(sax.message.empty() ? std::string("invalid JSON") : sax.message);
+    return {};
+}
+
+}  // namespace
+
+Result<nlohmann::ordered_json> parse_json_keeping_bytes(std::string_view text) {
+    std::string reduced;
+    std::vector<FoundBytes> cut_out = cut_out_bytes(text, reduced);
+    std::optional<ByteKeepingSax> quick;
+    if (!cut_out.empty()) {
+        quick.emplace(std::move(cut_out));
+        // A failure is read again from the whole text, so that its message (which names where
+        // the parser stopped) is the one parse_json gives.
+        if (!run_sax(reduced, *quick)) quick.reset();
+    }
+    ByteKeepingSax slow;
+    if (!quick) {
+        if (auto parsed = run_sax(text, slow); !parsed) return std::unexpected(parsed.error());
+    }
+    ByteKeepingSax& sax = quick ? *quick : slow;
     if (text.find('\0') != std::string_view::npos) {
         // Valid JSON never holds a raw NUL: parse_json words this failure.
         auto worded = parse_json(text);

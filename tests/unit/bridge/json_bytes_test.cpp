@@ -33,6 +33,11 @@ TEST(JsonBytes, ReadsAsParseJsonDoesKeepingLongByteArraysAsBytes) {
         {"{\"rgba\":" + bytes_text(3000) + ",\"width\":1,\"b\":[" + bytes_text(kByteArrayMinimum) +
              "," + bytes_text(2) + "]}",
          2},
+        // Brackets inside strings, escaped quotes and nesting: each long array is found in
+        // its place.
+        {"{\"s\":\"[[\\\"[\",\"a\":" + bytes_text(1500) + ",\"b\":[[3]," + bytes_text(1100) +
+             "],\"c\":[\"[\"]}",
+         2},
         {"[]", 0},
         {"{\"a\":{},\"a\":1}", 0},  // the last of repeated members wins, as in parse_json
         {"  [1,2,3]  ", 0},
@@ -59,6 +64,8 @@ TEST(JsonBytes, FailsAsParseJsonFails) {
     const std::string cases[] = {
         "", "[1,2", bytes_text(kByteArrayMinimum).substr(1), "{\"a\":}", "[1]x",
         std::string("[1]\0", 4), deep, deep + "x", bytes_text(2000, ",]"),
+        "{\"a\":" + bytes_text(kByteArrayMinimum) + ",}",  // the message names the whole text's place
+        "[" + bytes_text(kByteArrayMinimum) + ",\"x]",
     };
     for (const auto& text : cases) {
         auto kept = parse_json_keeping_bytes(text);

@@ -16,6 +16,12 @@ namespace {
 // freeing 64 KiB per request cost more than reading the request.
 constexpr std::size_t kReadyChunk = 16 * 1024;
 constexpr std::size_t kChunk = 64 * 1024;
+// Once a body is past this, waiting reads take this much at a time: a body of tens of
+// megabytes then costs tens of turns of the loop, not hundreds.
+constexpr std::size_t kLargeChunk = 1024 * 1024;
+// What is taken at once before the rest goes through the loop: a large body that the stream
+// has all ready must not keep the main thread from everything else while it is copied.
+constexpr std::size_t kReadyAtOnce = 256 * 1024;
 
 class BodyRead {
 public:
@@ -36,7 +42,7 @@ public:
             return false;
         auto* pollable = G_POLLABLE_INPUT_STREAM(stream_.get());
         std::array<std::uint8_t, kReadyChunk> ready;  // left uninitialised
-        for (;;) {
+        while (body_.size() < kReadyAtOnce) {
             GErrorGuard error;
             gssize received = g_pollable_input_stream_read_nonblocking(
                 pollable, ready.data(), ready.size(), nullptr, error.out());
@@ -47,13 +53,18 @@ public:
             }
             if (take(ready.data(), static_cast<std::size_t>(received))) return true;
         }
+        return false;
     }
 
     // Hands the read over to GIO; `self` comes back in on_read.
     static void read_next(std::unique_ptr<BodyRead> self) {
         BodyRead* read = self.get();
-        if (!read->buffer_) read->buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
-        g_input_stream_read_async(read->stream_.get(), read->buffer_.get(), kChunk,
+        const std::size_t chunk = read->body_.size() >= kLargeChunk ? kLargeChunk : kChunk;
+        if (read->buffer_size_ < chunk) {
+            read->buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunk);
+            read->buffer_size_ = chunk;
+        }
+        g_input_stream_read_async(read->stream_.get(), read->buffer_.get(), chunk,
                                   G_PRIORITY_DEFAULT, nullptr, on_read, self.release());
     }
 
@@ -124,6 +135,7 @@ private:
     std::vector<std::uint8_t> body_;
     // For waiting reads only; left uninitialised, zero-filling it cost more than the request.
     std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t buffer_size_ = 0;
 };
 
 }  // namespace
