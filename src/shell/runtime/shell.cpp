@@ -1,5 +1,7 @@
 #include "shell/runtime/shell.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,11 @@ Shell::~Shell() { channel_port_->close(); }
 
 Result<int> Shell::build_and_run(StartupSettings settings, ApplicationContext context,
                                  const PlatformFactory& make_platform, window::BuildKind build) {
+    // Page bodies and images of megabytes come and go. glibc raises its mmap threshold each
+    // time such a block is freed, so the next ones come from its heap, where freed memory
+    // stays with the process; a fixed threshold keeps every block from 1 MiB on a mapping of
+    // its own, given back to the system the moment it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // The shell's own steps of the start-up sequence, in order; steps before the loop that
     // fail are returned, and the program treats them as fatal.
     std::unique_ptr<Shell> shell(new Shell(std::move(settings), std::move(context), build));
