@@ -1,11 +1,13 @@
-// Makes images (settings.image: "tiny" or "large"), settings.perTurn calls at a time, until one
+// Makes images (settings.image: "tiny" or "medium"), settings.perTurn calls at a time, until one
 // is refused or it made settings.most; checks that the first is still there, closes
 // settings.close of the others and makes one again, then closes every image it holds.
 const settings = window.ATTACK_SETTINGS
 const DEADLINE_MS = 35000
 const IMAGES = {
   tiny: () => ({ rgba: [1, 2, 3, 4], width: 1, height: 1 }),
-  large: attack.largeImage
+  // 8e6 bytes: the budget of image data is met after 33, each call short enough that the
+  // probe, which waits behind its upload, is not held up for long.
+  medium: () => ({ rgba: new Uint8Array(2000 * 1000 * 4), width: 2000, height: 1000 })
 }
 
 attack.steps(async () => {

@@ -6,6 +6,9 @@ live on."""
 from attack_run import AttackRun
 from memory_watch import MIB
 
+# Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
+HEAVY = True
+
 CALLS = 10000
 TOO_MANY = ("too many calls in flight: a web view may have at most 4096 calls waiting for an "
             "answer")

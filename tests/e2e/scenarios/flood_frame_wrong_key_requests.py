@@ -8,6 +8,9 @@ the program and the page live on."""
 from attack_run import AttackRun
 from memory_watch import MIB
 
+# Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
+HEAVY = True
+
 REQUESTS = 1000
 FORGED_KEY = "AAAAAAAAAAAAAAAAAAAA"
 KEY_LINE = r"wrong invoke key"

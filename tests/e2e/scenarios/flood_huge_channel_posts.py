@@ -7,6 +7,9 @@ are answered throughout, memory comes back, and the program and the page live on
 from attack_run import AttackRun
 from memory_watch import MIB
 
+# Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
+HEAVY = True
+
 POSTS = 4
 MESSAGE_MIB = 64
 # WebKit hands the UI process each posted string before the program sees it, and its

@@ -1,6 +1,6 @@
 """A local page keeps making images until one is refused: one-pixel images, 500 calls at a
-time, meet the budget of 10000 resources; images of 30e6 bytes, one at a time, meet the budget
-of 256 MiB of image data after eight. Each refusal has its budget's text, the page keeps every
+time, meet the budget of 10000 resources; images of 8e6 bytes, one at a time, meet the budget
+of 256 MiB of image data after 33. Each refusal has its budget's text, the page keeps every
 image it holds (the first still answers its size, every one closes), and after closing some a
 new one is made again. The page's probe calls are answered throughout, memory comes back once
 every image is closed, and the program and the page live on. Each round has a program of its
@@ -9,7 +9,10 @@ own."""
 from attack_run import AttackRun, run_rounds
 from memory_watch import MIB
 
-PAYLOAD_KIB = 30e6 / 1024
+# Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
+HEAVY = True
+
+PAYLOAD_KIB = 8e6 / 1024
 TOO_MANY = "too many resources: a web view may hold at most 10000 resources"
 IMAGE_DATA = "too much image data: a web view may hold at most 268435456 bytes of images"
 # (name, page settings, images made before the refusal, its text, their size, peak bound,
@@ -20,8 +23,8 @@ IMAGE_DATA = "too much image data: a web view may hold at most 268435456 bytes o
 ROUNDS = [
     ("resources", {"image": "tiny", "perTurn": 500, "most": 10001, "close": 10}, 10000,
      TOO_MANY, {"width": 1, "height": 1}, 64 * MIB, 32 * MIB),
-    ("image data", {"image": "large", "perTurn": 1, "most": 10, "close": 1}, 8,
-     IMAGE_DATA, {"width": 3000, "height": 2500}, 256 * MIB + 10 * PAYLOAD_KIB, 48 * MIB),
+    ("image data", {"image": "medium", "perTurn": 1, "most": 40, "close": 1}, 33,
+     IMAGE_DATA, {"width": 2000, "height": 1000}, 256 * MIB + 10 * PAYLOAD_KIB, 48 * MIB),
 ]
 
 

@@ -9,6 +9,9 @@ image the page got is closed again, and memory comes back."""
 from attack_run import AttackRun, run_rounds
 from memory_watch import MIB
 
+# Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
+HEAVY = True
+
 PAYLOAD_KIB = 30e6 / 1024
 WIDTH, HEIGHT = 3000, 2500
 IN_FLIGHT = ("too much call data in flight: a web view may have at most 268435456 bytes of "
