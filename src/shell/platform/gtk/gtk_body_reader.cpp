@@ -19,9 +19,10 @@ constexpr std::size_t kChunk = 64 * 1024;
 // Once a body is past this, waiting reads take this much at a time: a body of tens of
 // megabytes then costs tens of turns of the loop, not hundreds.
 constexpr std::size_t kLargeChunk = 1024 * 1024;
-// What is taken at once before the rest goes through the loop: a large body that the stream
-// has all ready must not keep the main thread from everything else while it is copied.
-constexpr std::size_t kReadyAtOnce = 256 * 1024;
+// What is taken in one turn of the loop from what the stream has ready, before the rest goes
+// through the loop: a large body that the stream has all ready must not keep the main thread
+// from everything else while it is copied (4 MiB take a few milliseconds).
+constexpr std::size_t kReadyPerTurn = 4 * 1024 * 1024;
 
 class BodyRead {
 public:
@@ -35,14 +36,16 @@ public:
     BodyRead& operator=(const BodyRead&) = delete;
     ~BodyRead() { give_back(); }
 
-    // Takes what is ready without blocking; true when the body ended (or failed) that way.
+    // Takes what is ready without blocking, up to kReadyPerTurn; true when the body ended (or
+    // failed) that way.
     bool read_ready() {
         if (!G_IS_POLLABLE_INPUT_STREAM(stream_.get()) ||
             !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream_.get())))
             return false;
         auto* pollable = G_POLLABLE_INPUT_STREAM(stream_.get());
         std::array<std::uint8_t, kReadyChunk> ready;  // left uninitialised
-        while (body_.size() < kReadyAtOnce) {
+        const std::size_t stop = body_.size() + kReadyPerTurn;
+        while (body_.size() < stop) {
             GErrorGuard error;
             gssize received = g_pollable_input_stream_read_nonblocking(
                 pollable, ready.data(), ready.size(), nullptr, error.out());
@@ -74,8 +77,9 @@ private:
         GErrorGuard error;
         gssize received = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
         if (received < 0) return self->fail_unreadable(error.message());
-        if (!self->take(self->buffer_.get(), static_cast<std::size_t>(received)))
-            read_next(std::move(self));
+        if (self->take(self->buffer_.get(), static_cast<std::size_t>(received))) return;
+        // What came with it is taken in this turn too, so that a large body costs few turns.
+        if (!self->read_ready()) read_next(std::move(self));
     }
 
     // Adds the `received` bytes at `data`; true when the body has ended, one way or the other.
