@@ -4,6 +4,7 @@ peak, and after the attack) and the page's probe figures. Every check of a run i
 reported together, with the figures, so that one failing run shows all that went wrong."""
 
 import json
+import os
 import time
 
 from harness import Failure, check
@@ -18,6 +19,8 @@ UI_CEILING_KIB = 3 * 1024 * MIB
 ATTACK_SECONDS = 50
 # How long the memory may take to come back once the attack is over.
 RETURN_SECONDS = 10
+# The sanitizer lanes set these for the program (Makefile: test-asan, test-tsan).
+SANITIZED = any(os.environ.get(name) for name in ("ASAN_OPTIONS", "TSAN_OPTIONS"))
 
 
 class AttackRun:
@@ -78,6 +81,19 @@ class AttackRun:
         self.probe = self.done["probe"]
 
     def _check_common(self, peak_bound_kib, after_bound_kib):
+        if SANITIZED:
+            # The attack still runs, and a sanitizer report fails the scenario; its figures
+            # are the sanitizer's (a quarantine that keeps freed memory, calls several times
+            # slower), so only the page's own end is checked.
+            print("a sanitizer build: memory and answer-time bounds not checked")
+        else:
+            self._check_bounds(peak_bound_kib, after_bound_kib)
+        self.expect(self.done["last"] == {"state": "resolved", "value": "TALVESCO"},
+                    f"the page's call after the attack gave {self.done['last']}")
+        self.expect(self.done["documentId"] == self.document,
+                    "the page that reported at the end is not the one that started (reloaded)")
+
+    def _check_bounds(self, peak_bound_kib, after_bound_kib):
         self.expect(self.peak_kib - self.start_kib <= peak_bound_kib,
                     f"UI memory rose {self._mib(self.peak_kib - self.start_kib)} above its start, "
                     f"more than the bound of {self._mib(peak_bound_kib)}")
@@ -88,10 +104,6 @@ class AttackRun:
         self.expect(self.probe["longestMs"] <= PROBE_LIMIT_MS,
                     f"a probe call waited {self.probe['longestMs']} ms for its answer (the "
                     f"page's own thread was busy for up to {self.probe['pageStallMs']} ms)")
-        self.expect(self.done["last"] == {"state": "resolved", "value": "TALVESCO"},
-                    f"the page's call after the attack gave {self.done['last']}")
-        self.expect(self.done["documentId"] == self.document,
-                    "the page that reported at the end is not the one that started (reloaded)")
 
     @staticmethod
     def _mib(kib):

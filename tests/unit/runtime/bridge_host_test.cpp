@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 
 #include "shell/bridge/script_rendering.hpp"
@@ -85,6 +87,8 @@ public:
             const auto wanted = expected_answers < 0 ? awaited : expected_answers;
             // Answers from the task pool arrive a little later; give them a few idle turns.
             if (have < static_cast<std::size_t>(wanted) && ++idle_turns < 100) return;
+            // A test that waits for something else (scripts evaluated) says when it is there.
+            if (until && !until(*this) && std::chrono::steady_clock::now() < deadline) return;
             p.request_exit(0);
         };
         auto code = shell::Shell::build_and_run(
@@ -99,6 +103,10 @@ public:
     std::mutex mutex;
     std::vector<SchemeResponse> responses;
     int awaited = 0;
+    // When set, the loop also turns until it holds (or ten seconds pass).
+    std::function<bool(BridgeRun&)> until;
+    std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
 };
 
 TEST(BridgeHost, SchemeCallsAreAnsweredByTheirFamilyOrRejectedWithTheirText) {
@@ -267,6 +275,7 @@ TEST(BridgeHost, TheHeadIsJudgedBeforeTheBody) {
 // (and, on the message channel, answered) in the order they arrived.
 TEST(BridgeHost, LargeCallsDecodedElsewhereKeepTheirPlace) {
     BridgeRun run;
+    run.until = [](BridgeRun& r) { return r.webview().evaluated.size() >= 2; };
     run.run([](BridgeRun& r) {
         const auto id = r.fake->webviews.begin()->first;
         r.fake->commit_document(id, "https://app.example.com/");
