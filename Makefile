@@ -97,8 +97,12 @@ webdriver-test: deps ## run only the WebDriver tests
 # libraries keep until exit is suppressed (tools/sanitizers/*.supp, each entry with its reason).
 # The page scripts' tests run under node, with nothing of the build: the development build's
 # run answers for them.
+# Line tables are all a sanitizer report needs, and much quicker to build than full debug
+# information; the code is the same.
 SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON \
-                   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF
+                   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF \
+                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG' \
+                   -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG'
 SANITIZER_TESTS := -E '^scripts\.'
 test-asan: deps ## the unit and end-to-end tests under ASan + UBSan, in build-asan/
 	cmake -S . -B build-asan $(SANITIZER_FLAGS) -DSANITIZE=address
