@@ -1,9 +1,10 @@
-"""Network and mount namespaces of a test's own, as root: only loopback up, a private /tmp and
-a private /var/lib/xkb. So tests run side by side, each with its own localhost:3000 and display
-:0 (Xvfb picks the first number whose socket it can bind, the abstract socket is per network
-namespace, and it compiles its keymap to /var/lib/xkb/server-<number>.xkm, so shared folders
-would let two servers clash). Elsewhere they share the host and take turns (ctest's
-RESOURCE_LOCK host_localhost_3000)."""
+"""Network and mount namespaces of a test's own, as root: only loopback up, and private
+/tmp/.X11-unix and /var/lib/xkb. So tests run side by side, each with its own localhost:3000
+and virtual display: Xvfb's lock files (/tmp/.X<number>-lock, still shared) give every server
+a number of its own, its socket lives in the private folder (and the abstract socket is per
+network namespace), and it compiles its keymap to /var/lib/xkb/server-<number>.xkm. The rest
+of /tmp stays shared: the tree under test may live there. Elsewhere tests share the host and
+take turns (ctest's RESOURCE_LOCK host_localhost_3000)."""
 
 import os
 import shutil
@@ -11,6 +12,7 @@ import subprocess
 import sys
 
 VARIABLE = "TALVESCO_E2E_ISOLATION"
+PRIVATE_FOLDERS = ("/tmp/.X11-unix", "/var/lib/xkb")
 
 
 def enter_own_namespaces():
@@ -23,6 +25,7 @@ def enter_own_namespaces():
                               sys.executable, *sys.argv])
     if state == "entering":
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-        for folder in ("/tmp", "/var/lib/xkb"):
+        for folder in PRIVATE_FOLDERS:
+            os.makedirs(folder, mode=0o1777, exist_ok=True)
             subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "e2e", folder], check=True)
         os.environ[VARIABLE] = "inside"

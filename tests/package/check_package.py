@@ -110,8 +110,7 @@ def main():
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 
-    # In the build folder: the scenario below runs with a /tmp of its own (run_scenario.py).
-    work = tempfile.mkdtemp(prefix="talvesco-package-", dir=args.build_dir)
+    work = tempfile.mkdtemp(prefix="talvesco-package-")
     try:
         package = build_package(args.build_dir, os.path.join(work, "out"))
         check_lintian(package)
