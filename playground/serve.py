@@ -8,9 +8,11 @@ until Ctrl+C.
 Usage: serve.py --access <talvesco-access> [--demo] [-- command ...]"""
 
 import argparse
+import errno
 import http.server
 import json
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -67,6 +69,18 @@ class Server6(Server):
         super().server_bind()
 
 
+def run_to_end(command):
+    """Runs the command until it ends; Ctrl+C reaches it too, and it ends by itself (a run
+    ended by Ctrl+C ended well)."""
+    child = subprocess.Popen(command)
+    while True:
+        try:
+            code = child.wait()
+            return 0 if code == -signal.SIGINT else code
+        except KeyboardInterrupt:
+            continue
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--access", required=True, help="the build's talvesco-access")
@@ -77,7 +91,15 @@ def main():
     args = parser.parse_args()
     listed = subprocess.run([args.access, "--json"], capture_output=True, check=True)
     # "localhost" may resolve to ::1 or to 127.0.0.1; loopback only, never the network.
-    servers = [Server6(("::1", args.port), Handler), Server(("127.0.0.1", args.port), Handler)]
+    try:
+        servers = [Server6(("::1", args.port), Handler),
+                   Server(("127.0.0.1", args.port), Handler)]
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        # Often a web developer's own development server: the program can load that instead.
+        sys.exit(f"serve.py: port {args.port} is taken; stop the server that listens there, or "
+                 f"run the program against it: tools/run-app.sh build-dev/talvesco")
     for server in servers:
         server.commands = listed.stdout
         server.demo = args.demo
@@ -87,7 +109,7 @@ def main():
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     try:
         if command:
-            return subprocess.run(command).returncode
+            return run_to_end(command)
         threading.Event().wait()
     except KeyboardInterrupt:
         return 0

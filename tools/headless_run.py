@@ -5,7 +5,7 @@ running until it exits or Ctrl+C."""
 
 import hashlib
 import os
-import signal
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -35,6 +35,7 @@ def main():
     home = tempfile.mkdtemp(prefix="talvesco-run-")
     env = dict(display.env, NO_AT_BRIDGE="1")
     env.setdefault("XDG_RUNTIME_DIR", home)
+    candidate = os.path.join(out_dir, "screenshot.tmp.png")
     app = subprocess.Popen([program], env=env)
     try:
         def find_window():
@@ -47,7 +48,6 @@ def main():
         window = wait_until(find_window, 60, "the TALVESCO window")
         # The page has loaded or failed once the window's picture stops changing.
         last, stable_since, deadline = None, None, time.monotonic() + 60
-        candidate = os.path.join(out_dir, "screenshot.tmp.png")
         while time.monotonic() < deadline:
             if screenshot(display, window, candidate):
                 current = digest(candidate)
@@ -59,8 +59,9 @@ def main():
         os.replace(candidate, shot)
         print(f"Screenshot of the window: {shot}")
         print(f"The program runs on the virtual display {display.name}; Ctrl+C ends it.")
-        signal.signal(signal.SIGINT, lambda *_: app.terminate())
         return app.wait()
+    except KeyboardInterrupt:  # Ctrl+C is how one ends a run
+        return 0
     except Failure as failure:
         print(f"make run: {failure}", file=sys.stderr)
         return 1
@@ -69,6 +70,9 @@ def main():
             app.terminate()
             app.wait(10)
         display.close()
+        shutil.rmtree(home, ignore_errors=True)
+        if os.path.exists(candidate):
+            os.remove(candidate)
 
 
 if __name__ == "__main__":

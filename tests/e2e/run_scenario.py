@@ -8,14 +8,13 @@ CMakeLists.txt reads both)."""
 import argparse
 import importlib.util
 import os
-import shutil
-import subprocess
 import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
+import isolation  # noqa: E402
 
 
 class Context:
@@ -66,22 +65,7 @@ def main():
     parser.add_argument("--platform", choices=("x11", "wayland"), default="x11")
     args = parser.parse_args()
 
-    # As root, each scenario runs in network and mount namespaces of its own: only loopback
-    # up, a private /tmp and a private /var/lib/xkb. So scenarios run side by side, each with
-    # its own localhost:3000 and display :0 (Xvfb picks the first number whose socket it can
-    # bind, the abstract socket is per network namespace, and it compiles its keymap to
-    # /var/lib/xkb/server-<number>.xkm, so shared folders would let two servers clash).
-    # Elsewhere they share the host and take turns.
-    isolation = os.environ.get("TALVESCO_E2E_ISOLATION")
-    if isolation is None and os.geteuid() == 0 and shutil.which("unshare"):
-        os.environ["TALVESCO_E2E_ISOLATION"] = "entering"
-        os.execvp("unshare", ["unshare", "--net", "--mount", "--propagation", "private", "--",
-                              sys.executable, *sys.argv])
-    if isolation == "entering":
-        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-        for folder in ("/tmp", "/var/lib/xkb"):
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "e2e", folder], check=True)
-        os.environ["TALVESCO_E2E_ISOLATION"] = "inside"
+    isolation.enter_own_namespaces()
 
     loader = importlib.util.spec_from_file_location("scenario", args.scenario)
     scenario = importlib.util.module_from_spec(loader)

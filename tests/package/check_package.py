@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Builds the .deb from a configured build tree, checks it with lintian, installs it into a
-fresh dpkg root, validates the installed desktop entry and metainfo, checks the icons against
-the window icon's pixels, runs the installed program through an end-to-end scenario, and
-removes the package again, leaving nothing behind."""
+fresh dpkg root, checks the installed program's hardening, validates the installed desktop
+entry and metainfo, checks the icons against the window icon's pixels, runs the installed
+program through an end-to-end scenario, and removes the package again, leaving nothing
+behind."""
 
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,10 +48,37 @@ def build_package(build_dir, out):
 
 
 def check_lintian(package):
-    findings = [line for line in run("lintian", package).stdout.splitlines()
-                if line[:2] in ("E:", "W:")]
+    # Errors and warnings, and the hardening tags, which are only shown as information.
+    report = run("lintian", "--pedantic", "--display-info", package).stdout.splitlines()
+    findings = [line for line in report
+                if line[:2] in ("E:", "W:") or " hardening-" in line]
     if findings:
         sys.exit("FAILED: lintian:\n" + "\n".join(findings))
+
+
+def check_hardening(program):
+    """The installed program has what Debian's hardening flags give: position-independent,
+    full RELRO (read-only after relocation, all bound at start), a stack protector and
+    fortified libc calls."""
+    elf = run("readelf", "--dynamic", "--program-headers", "--wide", program).stdout
+    flags = set()
+    for tag in ("FLAGS", "FLAGS_1"):
+        found = re.search(rf"\({tag}\)\s+(?:Flags:)?([A-Z_ ]+)$", elf, re.MULTILINE)
+        flags |= set(found.group(1).split()) if found else set()
+    # "   5: 0000000000000000  0 FUNC  GLOBAL DEFAULT  UND __snprintf_chk@GLIBC_2.3.4 (5)"
+    symbols = {fields[7].split("@")[0] for fields in
+               (line.split() for line in
+                run("readelf", "--dyn-syms", "--wide", program).stdout.splitlines())
+               if len(fields) >= 8 and fields[0].endswith(":")}
+    missing = [what for what, present in (
+        ("PIE", "PIE" in flags),
+        ("RELRO", re.search(r"^\s*GNU_RELRO\s", elf, re.MULTILINE) is not None),
+        ("bind-now", "BIND_NOW" in flags or "NOW" in flags),
+        ("stack protector", "__stack_chk_fail" in symbols),
+        ("fortified calls", any(re.fullmatch(r"__\w+_chk", name) for name in symbols)),
+    ) if not present]
+    if missing:
+        sys.exit(f"FAILED: {program} lacks hardening: {', '.join(missing)}")
 
 
 def check_icons(root, icon_pixels):
@@ -81,8 +110,7 @@ def main():
     parser.add_argument("--development-build", default="ON")
     args = parser.parse_args()
 
-    # In the build folder: the scenario below runs with a /tmp of its own (run_scenario.py).
-    work = tempfile.mkdtemp(prefix="talvesco-package-", dir=args.build_dir)
+    work = tempfile.mkdtemp(prefix="talvesco-package-")
     try:
         package = build_package(args.build_dir, os.path.join(work, "out"))
         check_lintian(package)
@@ -94,6 +122,7 @@ def main():
         run("appstreamcli", "validate", "--no-net",
             os.path.join(root, f"usr/share/metainfo/{IDENTIFIER}.metainfo.xml"))
         check_icons(root, args.icon_pixels)
+        check_hardening(os.path.join(root, "usr/bin/talvesco"))
         scenario = subprocess.run(
             [sys.executable, os.path.join(HERE, "..", "e2e", "run_scenario.py"),
              os.path.join(HERE, "installed_program.py"),

@@ -29,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import harness  # noqa: E402
+import isolation  # noqa: E402
 from harness import Failure, check, wait_until  # noqa: E402
 
 RECORD_EXIT = os.path.join(HERE, "record_exit.sh")
@@ -304,6 +305,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--release-program", required=True)
     args = parser.parse_args()
+    isolation.enter_own_namespaces()
     if not os.path.isfile(args.driver):
         print("FAILED: WebKitWebDriver is missing (Debian's webkit2gtk-driver; `make deps` "
               "installs it)")
