@@ -126,7 +126,7 @@ test-tsan: deps ## the unit tests under TSan, in build-tsan/
 # bench/README.md says how to run each.
 bench: deps ## build what the benchmarks run, in build-dev/
 	$(DEV_CONFIGURE)
-	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target talvesco bench_floor url_bench
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target talvesco bench_floor bench_shell_payload url_bench
 
 fuzz: deps ## build the libFuzzer targets with clang, in build-fuzz/
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZERS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
