@@ -1,6 +1,8 @@
 #include "shell/runtime/bridge_host.hpp"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -18,6 +20,17 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kBridgeSchemeName = "ipc";
+constexpr unsigned kDecoderThreads = 2;
+
+// Decoder threads run at a lower priority than the rest of the process, once and for good
+// (only they run on them): on a machine of two cores, decoding eight large bodies at once
+// must leave the main thread its turns.
+void yield_to_the_main_thread() {
+    thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
 
 bool attached(const std::vector<platform::SchemeAttachment>& schemes, std::string_view name) {
     return std::ranges::any_of(
@@ -45,7 +58,8 @@ BridgeHost::BridgeHost(ShellServices& shell, const StartupSettings& settings,
           return std::ranges::any_of(families_, [&](const std::unique_ptr<CommandFamily>& f) {
               return f->name() == family;
           });
-      }) {}
+      }),
+      decoders_(std::make_unique<TaskPool>(kDecoderThreads)) {}
 
 Result<void> BridgeHost::prepare_webview(const std::string& webview_label,
                                          const std::string& window_label,
@@ -125,7 +139,8 @@ void BridgeHost::after_decoding_off_main(const std::string& webview_label,
     // The call keeps its place in the line while the pool decodes it; the step it comes back
     // with runs on the main thread, once the calls before it have run.
     auto place = arrival_order_.reserve(webview_label);
-    shell_.spawn([this, place, work = std::move(work)]() mutable {
+    decoders_->spawn([this, place, work = std::move(work)]() mutable {
+        yield_to_the_main_thread();
         auto step = std::make_shared<bridge::ArrivalOrder::Step>();
         try {
             *step = work();

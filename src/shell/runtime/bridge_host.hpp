@@ -23,6 +23,7 @@
 #include "shell/platform/platform.hpp"
 #include "shell/runtime/application_context.hpp"
 #include "shell/runtime/startup_settings.hpp"
+#include "shell/runtime/task_pool.hpp"
 #include "shell/window/local_origin.hpp"
 
 namespace shell {
@@ -92,6 +93,10 @@ private:
     // Main thread only, like the handlers; the budgets themselves are shared with responders.
     mutable std::map<std::string, std::shared_ptr<bridge::CallBudget>, std::less<>> budgets_;
     mutable bridge::ArrivalOrder arrival_order_;
+    // Large bodies are decoded here, not on the shell's task pool: the commands that run as
+    // tasks (window queries among them) must not wait behind megabytes of decoding. Last, so
+    // that it is gone (its running decodes finished) before anything they use.
+    std::unique_ptr<TaskPool> decoders_;
 };
 
 }  // namespace shell
