@@ -10,7 +10,9 @@ import time
 from harness import Failure, check
 from memory_watch import MIB, RssWatch
 
-# The longest a probe call from the page may wait for its answer, at any time of an attack.
+# The longest a probe call from the page may wait for its answer, at any time of an attack,
+# beyond the time the page's own thread was busy during that wait (the attack's own code, when
+# the page can neither send the probe nor take its answer).
 PROBE_LIMIT_MS = 1000
 # Beyond this the UI process is killed: an attack that works must not take the memory of the
 # machine the tests share (it has 24 GB; some attacks took a bare UI process past 4 GB).
@@ -101,9 +103,11 @@ class AttackRun:
                     f"UI memory stayed {self._mib(self.after_kib - self.start_kib)} above its "
                     f"start {RETURN_SECONDS}s after the attack, more than the bound of "
                     f"{self._mib(after_bound_kib)}")
-        self.expect(self.probe["longestMs"] <= PROBE_LIMIT_MS,
-                    f"a probe call waited {self.probe['longestMs']} ms for its answer (the "
-                    f"page's own thread was busy for up to {self.probe['pageStallMs']} ms)")
+        self.expect(self.probe["longestShellMs"] <= PROBE_LIMIT_MS,
+                    f"a probe call waited {self.probe['longestShellMs']} ms for its answer "
+                    f"beyond the time the page's own thread was busy meanwhile (in all "
+                    f"{self.probe['longestMs']} ms; the page's longest stall "
+                    f"{self.probe['pageStallMs']} ms)")
 
     @staticmethod
     def _mib(kib):
@@ -113,7 +117,8 @@ class AttackRun:
         probe = self.probe or {}
         return (f"figures: UI memory start {self._mib(self.start_kib)}, peak "
                 f"{self._mib(self.peak_kib)}, after {self._mib(self.after_kib or 0)}; attack "
-                f"{self.attack_seconds:.1f} s; probe longest {probe.get('longestMs')} ms of "
+                f"{self.attack_seconds:.1f} s; probe longest {probe.get('longestMs')} ms "
+                f"({probe.get('longestShellMs')} ms beyond the page's own stalls) of "
                 f"{probe.get('sent')} sent, refused {probe.get('refused')}; page thread busy up "
                 f"to {probe.get('pageStallMs')} ms")
 

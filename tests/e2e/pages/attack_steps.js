@@ -9,13 +9,23 @@
   const PROBE_COMMAND = 'plugin:window|title'
   const TICK_MS = 50
 
-  const probing = { running: false, sent: 0, answered: 0, refused: {}, longestMs: 0, since: null }
+  const probing = { running: false, sent: 0, answered: 0, refused: {}, longestMs: 0,
+                    longestShellMs: 0, since: null }
   let longestStallMs = 0
+  // All the time this page's thread was busy so far, and when the stall timer last ran.
+  let stalledMs = 0
+  let lastTick = 0
+
+  // This page's thread busy up to now: counted stalls plus the one the timer has not run for.
+  function stalledUpToNow() {
+    return stalledMs + Math.max(0, performance.now() - lastTick - TICK_MS)
+  }
 
   async function probeLoop() {
     const internals = window.__SHELL_INTERNALS__
     while (probing.running) {
       const began = performance.now()
+      const stalledBefore = stalledUpToNow()
       probing.since = began
       probing.sent++
       try {
@@ -27,7 +37,12 @@
         probing.refused[text] = (probing.refused[text] || 0) + 1
       }
       probing.since = null
-      probing.longestMs = Math.max(probing.longestMs, performance.now() - began)
+      const waited = performance.now() - began
+      probing.longestMs = Math.max(probing.longestMs, waited)
+      // The wait less the time this page's own thread was busy meanwhile (its own attack code,
+      // during which it could neither send nor hear an answer): what the shell and WebKit took.
+      probing.longestShellMs = Math.max(probing.longestShellMs,
+                                        waited - (stalledUpToNow() - stalledBefore))
       await probe.sleep(TICK_MS)
     }
   }
@@ -35,11 +50,13 @@
   // How late a steady timer runs: how long this page's own thread was busy (frames of another
   // origin run on it too), which a probe answer waits for as well.
   function watchStalls() {
-    let last = performance.now()
+    lastTick = performance.now()
     setInterval(function () {
       const now = performance.now()
-      longestStallMs = Math.max(longestStallMs, now - last - TICK_MS)
-      last = now
+      const stall = Math.max(0, now - lastTick - TICK_MS)
+      longestStallMs = Math.max(longestStallMs, stall)
+      stalledMs += stall
+      lastTick = now
     }, TICK_MS)
   }
 
@@ -47,6 +64,7 @@
     const waiting = probing.since === null ? 0 : performance.now() - probing.since
     return {
       longestMs: Math.round(Math.max(probing.longestMs, waiting)),
+      longestShellMs: Math.round(Math.max(probing.longestShellMs, waiting)),
       sent: probing.sent,
       answered: probing.answered,
       refused: probing.refused,

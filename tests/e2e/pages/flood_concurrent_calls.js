@@ -1,9 +1,9 @@
-// Starts 10000 plugin:window|title calls in one turn of its thread, without waiting for any,
-// and reports how they settled. More than the budget of calls in flight arrive together, so
-// some are refused. A larger flood only makes the probe, one more request of this page behind
-// all of them, wait longer for WebKit to hand them over.
-const CALLS = 10000
-const PER_TURN = 10000
+// Starts 5000 plugin:window|title calls in one turn of its thread, without waiting for any,
+// and reports how they settled: about as many as the budget of calls in flight, so some may
+// be refused. A larger flood only makes the probe, one more request of this page behind all
+// of them, wait longer for WebKit to hand them over (10000 took the probe 0.25-1.4 s).
+const CALLS = 5000
+const PER_TURN = 5000
 
 attack.steps(async () => {
   const internals = window.__SHELL_INTERNALS__

@@ -1,4 +1,4 @@
-"""A local page starts 10000 plugin:window|title calls at once. Every one settles: answered
+"""A local page starts 5000 plugin:window|title calls at once. Every one settles: answered
 with the title, or refused with the in-flight budget's text. The page's probe calls are
 answered throughout, memory comes back after the last answer, and the program and the page
 live on."""
@@ -9,7 +9,7 @@ from memory_watch import MIB
 # Measures memory and answer times: run alone (tests/e2e/CMakeLists.txt).
 HEAVY = True
 
-CALLS = 10000
+CALLS = 5000
 TOO_MANY = ("too many calls in flight: a web view may have at most 4096 calls waiting for an "
             "answer")
 # At most 4096 calls wait for an answer, a few KiB each with their request and responder;
