@@ -7,9 +7,10 @@ as is and once with GDK_SCALE=2."""
 import os
 import shutil
 import tempfile
+import time
 
 from event_log import DragSource, EventLog, serve_event_page, target
-from harness import check, window_geometry
+from harness import Failure, check, window_geometry
 
 X11_TOOLS = ("xdotool", "xwininfo", "drag_source")
 
@@ -49,6 +50,28 @@ class Drag:
         pointer_path(self.display, self.position, point)
         self.position = point
 
+    def nudge(self):
+        """One pixel away and back. An XDND source sends its next position only once the target
+        has answered the last one, and a source may drop the moves made in between: on a busy
+        machine the drag can rest where the target never heard of it (seen on two cores: no
+        drag-over at the release point within 20 s). A user's hand keeps moving; the test
+        moves again."""
+        x, y = self.position
+        self.display.run("xdotool", "mousemove", "--sync", str(x + 1), str(y))
+        self.display.run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def settle(self, log, predicate, what, timeout=20):
+        """Waits for the page to hear the drag where it rests, nudging it now and then."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                left = deadline - time.monotonic()
+                return log.wait(predicate, what, timeout=min(2, max(0.1, left)))
+            except Failure as failure:
+                if time.monotonic() >= deadline:
+                    raise Failure(f"{failure} (nudging the drag for {timeout}s)") from None
+            self.nudge()
+
     def release(self):
         self.display.run("xdotool", "mouseup", "1")
         self.source.wait_line("drag-end")
@@ -83,8 +106,9 @@ def drops(t, scale, folder):
         # the paths have arrived, which a quick drag may not wait for.
         drag = Drag(t.display, source)
         drag.move((release[0] - 40, release[1] - 20))
-        log.wait(lambda log: log.of("shell://drag-enter", listener("shell://drag-enter", 0)),
-                 f"the drag entering at scale {scale}")
+        entering = listener("shell://drag-enter", 0)
+        drag.settle(log, lambda log: log.of("shell://drag-enter", entering),
+                    f"the drag entering at scale {scale}")
         drag.move(release)
 
         # The drop is where the toolkit last saw the drag, so the release waits for the page to
@@ -96,7 +120,8 @@ def drops(t, scale, folder):
             position = seen[-1]["payload"]["position"]
             return (abs(position["x"] - (release[0] - left)) < scale and
                     abs(position["y"] - (release[1] - page_top)) < scale)
-        log.wait(over_release_point, f"the drag moving over the release point at scale {scale}")
+        drag.settle(log, over_release_point,
+                    f"the drag moving over the release point at scale {scale}")
         drag.release()
         log.wait(lambda log: log.of("shell://drag-drop", listener("shell://drag-drop", 0)),
                  f"the drop at scale {scale}")
@@ -129,9 +154,9 @@ def drops(t, scale, folder):
         entered = len(log.of("shell://drag-enter", listener("shell://drag-enter", 0)))
         drag = Drag(t.display, source)
         drag.move(release)
-        log.wait(lambda log: len(log.of("shell://drag-enter",
-                                        listener("shell://drag-enter", 0))) > entered,
-                 f"the second drag entering at scale {scale}")
+        drag.settle(log, lambda log: len(log.of("shell://drag-enter",
+                                                listener("shell://drag-enter", 0))) > entered,
+                    f"the second drag entering at scale {scale}")
         drag.move(source.centre())
         drag.release()
         log.wait(lambda log: log.of("shell://drag-leave", listener("shell://drag-leave", 0)),
