@@ -4,7 +4,7 @@ nothing else happens: no undo, no cut or paste, the window stays open, on screen
 size. In a field that leaves them alone they still cut, paste and undo, and Ctrl+W, which no
 field takes, reaches the menu's Close Window."""
 
-from harness import check
+from harness import Failure, check
 
 # Keys come from xdotool, which needs X11.
 X11_TOOLS = ("xdotool",)
@@ -16,13 +16,19 @@ OWN = ["F11", "ctrl+m", "ctrl+h", "ctrl+w", "ctrl+z", "shift+ctrl+z", "ctrl+x", 
        "ctrl+v", "ctrl+a"]
 
 
-def reports_until(t, kinds):
+def reports_until(t, kinds, key=None):
     """The page's reports up to the first of each kind in `kinds` (reports travel one request
-    each, so they may arrive in any order): (first of each kind, every other report)."""
+    each, so they may arrive in any order): (first of each kind, every other report). With
+    `key`, only a keydown of that key counts: a late report of a key typed before is another."""
     first, others = {}, []
     while len(first) < len(kinds):
-        report = t.server.next_report()
-        kind = next((k for k in kinds if k in report and k not in first), None)
+        try:
+            report = t.server.next_report()
+        except Failure as failure:
+            raise Failure(f"{failure}: waiting for {kinds} of {key}, the page saw {others}") \
+                from None
+        kind = next((k for k in kinds if k in report and k not in first and
+                     (k != "keydown" or key is None or report[k] == key)), None)
         if kind:
             first[kind] = report
         else:
@@ -31,14 +37,16 @@ def reports_until(t, kinds):
 
 
 def type_text(t, window, text):
-    """Types `text`; the page's report of the last key's input, and the other reports."""
+    """Types `text`; the page's report of the input that holds the most text (the last key's,
+    whatever order the reports arrive in), and the other reports."""
     t.display.run("xdotool", "windowactivate", "--sync", str(window))
     t.display.run("xdotool", "type", "--delay", "30", text)
-    others = []
+    inputs, others = [], []
     for _ in text:
         got, more = reports_until(t, ["input"])
+        inputs.append(got["input"])
         others += more
-    return got["input"], others
+    return max(inputs, key=lambda report: len(report["value"])), others
 
 
 def run(t):
@@ -54,7 +62,7 @@ def run(t):
     for key, wanted in [("ctrl+a", None), ("ctrl+x", ("deleteByCut", "")),
                         ("ctrl+v", ("insertFromPaste", "abc")), ("ctrl+z", ("historyUndo", ""))]:
         t.key(window, key)
-        got, _ = reports_until(t, ["keydown", "input"] if wanted else ["keydown"])
+        got, _ = reports_until(t, ["keydown", "input"] if wanted else ["keydown"], key)
         down = got["keydown"]
         check((down["keydown"], down["field"], down["cancelled"]) == (key, "plain", False),
               f"the page saw {down} for {key}")
@@ -70,7 +78,7 @@ def run(t):
     acted = []
     for key in OWN:
         t.key(window, key)
-        got, others = reports_until(t, ["keydown"])
+        got, others = reports_until(t, ["keydown"], key.lower())
         acted += others
         down = got["keydown"]
         check((down["keydown"], down["field"], down["cancelled"]) == (key.lower(), "own", True),
