@@ -101,9 +101,10 @@ webdriver-test: deps ## run only the WebDriver tests
 # The page scripts' tests run under node, with nothing of the build: the development build's
 # run answers for them.
 # -O1, the level the sanitizers' documentation asks for, and line tables, all a report needs:
-# a quarter less compile time than -O2 with full debug information.
+# a quarter less compile time than -O2 with full debug information. The common headers come
+# precompiled (a quarter less again); the development build, without, checks the includes.
 SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEVELOPMENT_BUILD=ON \
-                   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF \
+                   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF -DPRECOMPILE_COMMON_HEADERS=ON \
                    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' \
                    -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG'
 SANITIZER_TESTS := -E '^scripts\.'
