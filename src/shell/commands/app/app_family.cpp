@@ -1,12 +1,12 @@
-#include "shell/commands/app_family.hpp"
+#include "shell/commands/app/app_family.hpp"
 
 #include <array>
 #include <utility>
 
 #include "shell/commands/answers.hpp"
+#include "shell/commands/app/app_windowing.hpp"
+#include "shell/commands/app/packaging_marker.hpp"
 #include "shell/commands/image.hpp"
-#include "shell/commands/app_windowing.hpp"
-#include "shell/commands/packaging_marker.hpp"
 
 namespace shell {
 

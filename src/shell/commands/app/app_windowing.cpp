@@ -1,4 +1,4 @@
-#include "shell/commands/app_windowing.hpp"
+#include "shell/commands/app/app_windowing.hpp"
 
 #include "shell/commands/answers.hpp"
 #include "shell/commands/argument_forms.hpp"

@@ -1,4 +1,4 @@
-#include "shell/commands/packaging_marker.hpp"
+#include "shell/commands/app/packaging_marker.hpp"
 
 namespace shell {
 

@@ -1,13 +1,13 @@
-#include "shell/commands/channel.hpp"
+#include "shell/commands/channel/channel.hpp"
 
 #include <atomic>
 #include <utility>
 
-#include "shell/bridge/channel_scripts.hpp"
 #include "shell/bridge/decoder_messages.hpp"
 #include "shell/bridge/json_text.hpp"
-#include "shell/commands/channel_family.hpp"
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_family.hpp"
+#include "shell/commands/channel/channel_port.hpp"
+#include "shell/commands/channel/channel_scripts.hpp"
 
 namespace shell {
 
@@ -21,7 +21,7 @@ struct ChannelState {
 
     ~ChannelState() {
         // The end message reports how many messages went out; nobody is left to hear a failure.
-        (void)port->post_script(addressee, bridge::channel_end_script(callback, next_index.load()));
+        (void)port->post_script(addressee, channel_end_script(callback, next_index.load()));
     }
 
     const std::uint32_t callback;
@@ -43,13 +43,13 @@ Result<void> ChannelHandle::send(ChannelBody body) const {
     std::string script;
     if (const auto* json = std::get_if<ChannelJson>(&body);
         json && json->text.size() <= channel_inline_json_limit) {
-        script = bridge::channel_json_script(state_->callback, json->text, index);
+        script = channel_json_script(state_->callback, json->text, index);
     } else if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&body);
                bytes && bytes->size() <= channel_inline_bytes_limit) {
-        script = bridge::channel_bytes_script(state_->callback, *bytes, index);
+        script = channel_bytes_script(state_->callback, *bytes, index);
     } else {
         const auto data_id = state_->port->data().park(state_->addressee, std::move(body));
-        script = bridge::channel_fetch_script(data_id, state_->callback, index);
+        script = channel_fetch_script(data_id, state_->callback, index);
     }
     return state_->port->post_script(state_->addressee, std::move(script));
 }

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/base/error.hpp"
-#include "shell/commands/channel_body.hpp"
+#include "shell/commands/channel/channel_body.hpp"
 #include "shell/commands/command_family.hpp"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/commands/channel_data_queue.hpp"
+#include "shell/commands/channel/channel_data_queue.hpp"
 
 #include <utility>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "shell/commands/channel_body.hpp"
+#include "shell/commands/channel/channel_body.hpp"
 #include "shell/platform/platform.hpp"
 
 namespace shell {

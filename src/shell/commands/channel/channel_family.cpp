@@ -1,9 +1,9 @@
-#include "shell/commands/channel_family.hpp"
+#include "shell/commands/channel/channel_family.hpp"
 
 #include <charconv>
 
 #include "shell/commands/answers.hpp"
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_port.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_port.hpp"
 
 #include <mutex>
 #include <utility>

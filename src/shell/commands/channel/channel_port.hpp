@@ -9,8 +9,8 @@
 #include <string>
 
 #include "shell/base/error.hpp"
-#include "shell/commands/channel_data_queue.hpp"
-#include "shell/commands/open_channels.hpp"
+#include "shell/commands/channel/channel_data_queue.hpp"
+#include "shell/commands/channel/open_channels.hpp"
 
 namespace shell {
 

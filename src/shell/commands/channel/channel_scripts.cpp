@@ -1,6 +1,6 @@
-#include "shell/bridge/channel_scripts.hpp"
+#include "shell/commands/channel/channel_scripts.hpp"
 
-namespace shell::bridge {
+namespace shell {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string channel_fetch_script(std::uint32_t data_id, std::uint32_t callback,
            std::to_string(callback) + ", " + std::to_string(index) + ")";
 }
 
-}  // namespace shell::bridge
+}  // namespace shell

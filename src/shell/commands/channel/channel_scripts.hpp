@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::bridge {
+namespace shell {
 
 // { message: JSON, index: N }. `json_text` must be one valid JSON value.
 std::string channel_json_script(std::uint32_t callback, std::string_view json_text,
@@ -21,8 +21,8 @@ std::string channel_bytes_script(std::uint32_t callback, std::span<const std::ui
 // { end: true, index: N }.
 std::string channel_end_script(std::uint32_t callback, std::uint64_t index);
 // Makes the page fetch the message parked under `data_id` and pass it on as message `index`
-// (see scripts/channel_delivery.js).
+// (see channel_delivery.js).
 std::string channel_fetch_script(std::uint32_t data_id, std::uint32_t callback,
                                  std::uint64_t index);
 
-}  // namespace shell::bridge
+}  // namespace shell

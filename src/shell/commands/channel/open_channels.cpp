@@ -1,4 +1,4 @@
-#include "shell/commands/open_channels.hpp"
+#include "shell/commands/channel/open_channels.hpp"
 
 #include <algorithm>
 

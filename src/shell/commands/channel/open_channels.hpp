@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/commands/channel_data_queue.hpp"
+#include "shell/commands/channel/channel_data_queue.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/commands/event_family.hpp"
+#include "shell/commands/event/event_family.hpp"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "shell/commands/menu_accelerator.hpp"
+#include "shell/commands/menu/menu_accelerator.hpp"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/commands/menu_family.hpp"
+#include "shell/commands/menu/menu_family.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include "shell/commands/answers.hpp"
 #include "shell/commands/argument_forms.hpp"
 #include "shell/commands/arguments.hpp"
-#include "shell/commands/channel.hpp"
+#include "shell/commands/channel/channel.hpp"
 #include "shell/commands/main_thread_step.hpp"
-#include "shell/commands/menu_item_reading.hpp"
+#include "shell/commands/menu/menu_item_reading.hpp"
 
 namespace shell {
 

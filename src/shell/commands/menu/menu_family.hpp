@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/commands/command_family.hpp"
-#include "shell/commands/menu_hub.hpp"
+#include "shell/commands/menu/menu_hub.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/commands/menu_hub.hpp"
+#include "shell/commands/menu/menu_hub.hpp"
 
 #include <nlohmann/json.hpp>
 #include <set>

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/commands/menu_objects.hpp"
+#include "shell/commands/menu/menu_objects.hpp"
 #include "shell/menu/default_menu.hpp"
 #include "shell/platform/platform.hpp"
 

@@ -1,10 +1,10 @@
-#include "shell/commands/menu_item_reading.hpp"
+#include "shell/commands/menu/menu_item_reading.hpp"
 
 #include <array>
 #include <optional>
 
 #include "shell/commands/image.hpp"
-#include "shell/commands/menu_accelerator.hpp"
+#include "shell/commands/menu/menu_accelerator.hpp"
 
 namespace shell {
 

@@ -22,7 +22,7 @@
 
 #include "shell/base/error.hpp"
 #include "shell/commands/arguments.hpp"
-#include "shell/commands/menu_objects.hpp"
+#include "shell/commands/menu/menu_objects.hpp"
 #include "shell/menu/default_menu.hpp"
 #include "shell/platform/platform.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/commands/menu_objects.hpp"
+#include "shell/commands/menu/menu_objects.hpp"
 
 #include <array>
 #include <set>

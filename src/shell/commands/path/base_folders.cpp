@@ -1,6 +1,6 @@
-#include "shell/commands/base_folders.hpp"
+#include "shell/commands/path/base_folders.hpp"
 
-#include "shell/commands/path_text.hpp"
+#include "shell/commands/path/path_text.hpp"
 
 namespace shell {
 

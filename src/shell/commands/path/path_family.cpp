@@ -1,12 +1,12 @@
-#include "shell/commands/path_family.hpp"
+#include "shell/commands/path/path_family.hpp"
 
 #include <filesystem>
 #include <system_error>
 
 #include "shell/commands/answers.hpp"
 #include "shell/commands/arguments.hpp"
-#include "shell/commands/base_folders.hpp"
-#include "shell/commands/path_text.hpp"
+#include "shell/commands/path/base_folders.hpp"
+#include "shell/commands/path/path_text.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/commands/path_text.hpp"
+#include "shell/commands/path/path_text.hpp"
 
 namespace shell::path_text {
 

@@ -1,4 +1,4 @@
-#include "shell/commands/image_family.hpp"
+#include "shell/commands/resources/image_family.hpp"
 
 #include <string>
 

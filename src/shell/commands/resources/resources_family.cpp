@@ -1,4 +1,4 @@
-#include "shell/commands/resources_family.hpp"
+#include "shell/commands/resources/resources_family.hpp"
 
 #include "shell/commands/answers.hpp"
 #include "shell/commands/arguments.hpp"

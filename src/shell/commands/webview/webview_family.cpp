@@ -1,4 +1,4 @@
-#include "shell/commands/webview_family.hpp"
+#include "shell/commands/webview/webview_family.hpp"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/commands/window_family.hpp"
+#include "shell/commands/window/window_family.hpp"
 
 #include <memory>
 #include <string>

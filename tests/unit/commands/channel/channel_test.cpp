@@ -1,7 +1,7 @@
 // Streaming channels against the fake services: channel references, the scripts that reach the
 // page, parked bodies and who may fetch them.
 
-#include "shell/commands/channel.hpp"
+#include "shell/commands/channel/channel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/commands/channel_family.hpp"
+#include "shell/commands/channel/channel_family.hpp"
 #include "support/fake_services.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // The page's shortcut texts: what each modifier and key becomes, and what is refused.
 
-#include "shell/commands/menu_accelerator.hpp"
+#include "shell/commands/menu/menu_accelerator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // which item descriptions are tried, installation, activation over channels, and calls that
 // fail without changing any menu.
 
-#include "shell/commands/menu_family.hpp"
+#include "shell/commands/menu/menu_family.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/commands/image_family.hpp"
-#include "shell/commands/menu_hub.hpp"
-#include "shell/commands/resources_family.hpp"
+#include "shell/commands/menu/menu_hub.hpp"
+#include "shell/commands/resources/image_family.hpp"
+#include "shell/commands/resources/resources_family.hpp"
 #include "shell/menu/default_menu.hpp"
 #include "support/fake_services.hpp"
 

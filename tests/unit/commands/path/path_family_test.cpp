@@ -1,14 +1,14 @@
 // The "path" commands through the family: folders from the fake platform, answers and
 // failures as the page gets them.
 
-#include "shell/commands/path_family.hpp"
+#include "shell/commands/path/path_family.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/commands/base_folders.hpp"
+#include "shell/commands/path/base_folders.hpp"
 #include "support/stub_services.hpp"
 
 namespace {

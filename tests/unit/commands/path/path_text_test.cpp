@@ -1,6 +1,6 @@
 // The lexical path operations, case by case.
 
-#include "shell/commands/path_text.hpp"
+#include "shell/commands/path/path_text.hpp"
 
 #include <gtest/gtest.h>
 

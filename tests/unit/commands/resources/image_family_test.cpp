@@ -1,14 +1,14 @@
 // Images and the resource tables they live in, through the image, resources and app families.
 
-#include "shell/commands/image_family.hpp"
+#include "shell/commands/resources/image_family.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/commands/app_family.hpp"
-#include "shell/commands/resources_family.hpp"
+#include "shell/commands/app/app_family.hpp"
+#include "shell/commands/resources/resources_family.hpp"
 #include "support/stub_services.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The window commands against services whose main thread the test drives: it answers, is
 // too late, or is busy just as the wait runs out, and windows can close in between.
 
-#include "shell/commands/window_family.hpp"
+#include "shell/commands/window/window_family.hpp"
 
 #include <gtest/gtest.h>
 
