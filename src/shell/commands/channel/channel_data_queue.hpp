@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "shell/commands/channel/channel_body.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/values.hpp"
 
 namespace shell {
 
