@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "shell/bridge/json_text.hpp"
-#include "shell/commands/channel.hpp"
-#include "shell/commands/channel_family.hpp"
+#include "shell/commands/channel/channel.hpp"
+#include "shell/commands/channel/channel_family.hpp"
 #include "support/fake_services.hpp"
 
 namespace {

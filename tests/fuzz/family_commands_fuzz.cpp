@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "shell/bridge/json_text.hpp"
-#include "shell/commands/app_family.hpp"
-#include "shell/commands/event_family.hpp"
-#include "shell/commands/image_family.hpp"
-#include "shell/commands/path_family.hpp"
-#include "shell/commands/resources_family.hpp"
-#include "shell/commands/webview_family.hpp"
-#include "shell/commands/window_family.hpp"
+#include "shell/commands/app/app_family.hpp"
+#include "shell/commands/event/event_family.hpp"
+#include "shell/commands/path/path_family.hpp"
+#include "shell/commands/resources/image_family.hpp"
+#include "shell/commands/resources/resources_family.hpp"
+#include "shell/commands/webview/webview_family.hpp"
+#include "shell/commands/window/window_family.hpp"
 #include "support/fake_services.hpp"
 
 namespace {

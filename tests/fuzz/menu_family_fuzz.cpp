@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "shell/bridge/json_text.hpp"
-#include "shell/commands/image_family.hpp"
-#include "shell/commands/menu_family.hpp"
+#include "shell/commands/menu/menu_family.hpp"
+#include "shell/commands/resources/image_family.hpp"
 #include "support/fake_services.hpp"
 
 namespace {

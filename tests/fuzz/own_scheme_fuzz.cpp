@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 #include "shell/window/own_scheme.hpp"
 #include "shell/window/text_decoding.hpp"
 

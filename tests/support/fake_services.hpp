@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
-#include "shell/commands/menu_hub.hpp"
+#include "shell/commands/menu/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "support/fake_platform.hpp"
 #include "support/posted_scripts.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/values.hpp"
 
 namespace shell::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "support/fake_platform.hpp"

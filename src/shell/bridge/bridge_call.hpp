@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "shell/base/url.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 
 namespace shell::bridge {
 

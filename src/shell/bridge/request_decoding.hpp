@@ -14,7 +14,7 @@
 #include "shell/base/error.hpp"
 #include "shell/base/recent_urls.hpp"
 #include "shell/bridge/bridge_call.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 
 namespace shell::bridge {
 

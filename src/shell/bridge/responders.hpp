@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "shell/bridge/bridge_call.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 
 namespace shell::bridge {
 

@@ -60,6 +60,7 @@ Result<std::string> core_bundle(const BridgeScriptInputs& inputs) {
     } else {
         bundle.raws.emplace_back("freeze_prototype", "");
     }
+    // channel_delivery.js lives with the channel, in commands/channel/.
     for (std::string_view part : {"pattern", "routing", "core", "event_delivery", "channel_delivery"}) {
         auto rendered = render_embedded(std::string(part) + ".js", part_values);
         if (!rendered) return rendered;

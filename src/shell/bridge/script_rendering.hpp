@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "shell/base/error.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/webview.hpp"
 
 namespace shell::bridge {
 

@@ -11,7 +11,8 @@
 
 #include "shell/base/error.hpp"
 #include "shell/commands/arguments.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/webview.hpp"
+#include "shell/platform/window.hpp"
 #include "shell/window/window_definition.hpp"
 
 namespace shell {

@@ -1,14 +1,14 @@
 #include "shell/commands/builtin_families.hpp"
 
-#include "shell/commands/app_family.hpp"
-#include "shell/commands/channel_family.hpp"
-#include "shell/commands/event_family.hpp"
-#include "shell/commands/image_family.hpp"
-#include "shell/commands/menu_family.hpp"
-#include "shell/commands/path_family.hpp"
-#include "shell/commands/resources_family.hpp"
-#include "shell/commands/webview_family.hpp"
-#include "shell/commands/window_family.hpp"
+#include "shell/commands/app/app_family.hpp"
+#include "shell/commands/channel/channel_family.hpp"
+#include "shell/commands/event/event_family.hpp"
+#include "shell/commands/menu/menu_family.hpp"
+#include "shell/commands/path/path_family.hpp"
+#include "shell/commands/resources/image_family.hpp"
+#include "shell/commands/resources/resources_family.hpp"
+#include "shell/commands/webview/webview_family.hpp"
+#include "shell/commands/window/window_family.hpp"
 
 namespace shell {
 

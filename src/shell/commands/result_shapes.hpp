@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/monitors.hpp"
 
 namespace shell {
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/webview.hpp"
+#include "shell/platform/window.hpp"
 #include "shell/runtime/event_hub.hpp"
 
 namespace shell {

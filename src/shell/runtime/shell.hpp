@@ -15,9 +15,9 @@
 
 #include "shell/base/error.hpp"
 #include "shell/bridge/access_authority.hpp"
-#include "shell/commands/channel_port.hpp"
+#include "shell/commands/channel/channel_port.hpp"
 #include "shell/commands/command_family.hpp"
-#include "shell/commands/menu_hub.hpp"
+#include "shell/commands/menu/menu_hub.hpp"
 #include "shell/commands/shell_services.hpp"
 #include "shell/platform/platform.hpp"
 #include "shell/runtime/application_context.hpp"

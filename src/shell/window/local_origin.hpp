@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/base/url.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 
 namespace shell::window {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 #include "shell/window/content_security_policy.hpp"
 #include "shell/window/frontend.hpp"
 #include "shell/window/security_settings.hpp"

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/scheme.hpp"
 
 namespace shell::window {
 

@@ -2,7 +2,8 @@
 
 // What a window definition asks of the native window and its web view.
 
-#include "shell/platform/platform.hpp"
+#include "shell/platform/webview.hpp"
+#include "shell/platform/window.hpp"
 #include "shell/window/window_definition.hpp"
 
 namespace shell::window {

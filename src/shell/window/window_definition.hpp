@@ -14,7 +14,7 @@
 
 #include "shell/base/error.hpp"
 #include "shell/base/url.hpp"
-#include "shell/platform/platform.hpp"
+#include "shell/platform/window.hpp"
 
 namespace shell::window {
 

@@ -20,7 +20,7 @@
 #include "lib/app_lib.hpp"
 #include "shell/commands/answers.hpp"
 #include "shell/commands/arguments.hpp"
-#include "shell/commands/channel.hpp"
+#include "shell/commands/channel/channel.hpp"
 
 namespace {
 

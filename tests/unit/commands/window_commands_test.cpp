@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands/app_family.hpp"
-#include "shell/commands/webview_family.hpp"
-#include "shell/commands/window_family.hpp"
+#include "shell/commands/app/app_family.hpp"
+#include "shell/commands/webview/webview_family.hpp"
+#include "shell/commands/window/window_family.hpp"
 #include "support/fake_services.hpp"
 
 namespace {
