@@ -1,5 +1,5 @@
 # Precompiled common headers: the standard library, nlohmann's JSON and GoogleTest are parsed
-# once per build instead of once per file (a third of a file's compile time, more at -O1).
+# once per build instead of once per file.
 # Off by default: the development build is where a file that forgets an include fails, so it
 # builds without them. The sanitizer builds, made whole once per CI run, turn them on; what they
 # compile is the same code, so their results cannot differ (measured on the thread sanitizer's
