@@ -164,6 +164,17 @@ def serve_pages(server):
             server.route(path, f.read(), kind + "; charset=utf-8")
 
 
+def title_between_loads(driver):
+    """The page's title, or None while the link's navigation unloads the page: the driver then
+    answers a title query with an error of the unloaded frame (seen on two cores: "Callback was
+    not called before the unload event")."""
+    from selenium.common.exceptions import NoSuchFrameException
+    try:
+        return driver.title
+    except NoSuchFrameException:
+        return None
+
+
 def drive(driver):
     from selenium.webdriver.common.by import By
 
@@ -174,7 +185,7 @@ def drive(driver):
     driver.get("http://localhost:3000/")
     check(driver.title == "Start", f"first page: {driver.title!r}")
     driver.find_element(By.ID, "to-invoices").click()
-    wait_until(lambda: driver.title == "Invoices", 20, "the invoices page")
+    wait_until(lambda: title_between_loads(driver) == "Invoices", 20, "the invoices page")
     check(driver.current_url == "http://localhost:3000/invoices.html", driver.current_url)
 
     # Elements, typing and a click.
